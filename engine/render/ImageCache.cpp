@@ -1,0 +1,56 @@
+#include "engine/render/ImageCache.h"
+
+namespace engine {
+
+ImageCache::Entry* ImageCache::Live(const Key& key, const ImagePtr& source) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  if (it->second.source.lock() != source) {
+    entries_.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+ImagePtr ImageCache::Find(const Key& key, const ImagePtr& source) {
+  Entry* e = Live(key, source);
+  if (!e || !e->result) return nullptr;
+  e->lastFrame = frame_;
+  return e->result;
+}
+
+void ImageCache::Store(const Key& key, const ImagePtr& source, ImagePtr result) {
+  Entry& e = entries_[key];
+  if (e.source.lock() != source) e = Entry{source, nullptr, frame_, frame_};
+  e.result = std::move(result);
+  e.lastFrame = frame_;
+}
+
+bool ImageCache::Repeats(const Key& key, const ImagePtr& source) {
+  Entry* e = Live(key, source);
+  if (!e) {
+    entries_[key] = Entry{source, nullptr, frame_, frame_};
+    return false;
+  }
+  e->lastFrame = frame_;
+  return e->firstFrame < frame_;
+}
+
+void ImageCache::EndFrame() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastFrame >= static_cast<uint64_t>(maxIdleFrames) || it->second.source.expired())
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
+  ++frame_;
+}
+
+size_t ImageCache::Bytes() const {
+  size_t total = 0;
+  for (const auto& [key, e] : entries_)
+    if (e.result) total += e.result->pixels.size();
+  return total;
+}
+
+}  // namespace engine

@@ -1,0 +1,647 @@
+#include "engine/render/Painter.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+#include <pixman.h>
+
+namespace engine {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct PixmanRef {
+  pixman_image_t* image = nullptr;
+  PixmanRef() = default;
+  explicit PixmanRef(pixman_image_t* i) : image(i) {}
+  PixmanRef(const PixmanRef&) = delete;
+  PixmanRef& operator=(const PixmanRef&) = delete;
+  PixmanRef(PixmanRef&& o) noexcept : image(o.image) { o.image = nullptr; }
+  PixmanRef& operator=(PixmanRef&& o) noexcept {
+    std::swap(image, o.image);
+    return *this;
+  }
+  ~PixmanRef() {
+    if (image) pixman_image_unref(image);
+  }
+  pixman_image_t* get() const { return image; }
+};
+
+// Pixman only reads a source image; the const_cast never leads to a write.
+PixmanRef Wrap(const Image& img, int x = 0, int y = 0, int w = -1, int h = -1) {
+  if (w < 0) w = img.width;
+  if (h < 0) h = img.height;
+  auto* bits = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(img.pixels.data()) +
+                                           static_cast<size_t>(y) * img.stride + static_cast<size_t>(x) * 4);
+  return PixmanRef(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, img.stride));
+}
+
+uint16_t To16(float v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
+
+// Solid masks: `alpha` only, or per channel (component alpha) for a tint.
+PixmanRef AlphaMask(float alpha) {
+  pixman_color_t c{0, 0, 0, To16(alpha)};
+  return PixmanRef(pixman_image_create_solid_fill(&c));
+}
+PixmanRef ChannelMask(Color tint) {
+  const float a = std::clamp(tint.a, 0.0f, 1.0f);
+  pixman_color_t c{To16(tint.r * a), To16(tint.g * a), To16(tint.b * a), To16(a)};
+  PixmanRef m(pixman_image_create_solid_fill(&c));
+  pixman_image_set_component_alpha(m.get(), 1);
+  return m;
+}
+
+void SetTransform(pixman_image_t* image, const Affine& dstToSrc) {
+  pixman_transform_t t;
+  t.matrix[0][0] = pixman_double_to_fixed(dstToSrc.xx);
+  t.matrix[0][1] = pixman_double_to_fixed(dstToSrc.xy);
+  t.matrix[0][2] = pixman_double_to_fixed(dstToSrc.x0);
+  t.matrix[1][0] = pixman_double_to_fixed(dstToSrc.yx);
+  t.matrix[1][1] = pixman_double_to_fixed(dstToSrc.yy);
+  t.matrix[1][2] = pixman_double_to_fixed(dstToSrc.y0);
+  t.matrix[2][0] = 0;
+  t.matrix[2][1] = 0;
+  t.matrix[2][2] = pixman_fixed_1;
+  pixman_image_set_transform(image, &t);
+}
+
+// Bilinear down to three-quarter size; below that a box filter, so strong
+// reductions average their pixels instead of skipping them.
+void SetFilter(pixman_image_t* image, double scaleX, double scaleY) {
+  if (scaleX >= 0.75 && scaleY >= 0.75) {
+    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    return;
+  }
+  int n = 0;
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+      &n, pixman_double_to_fixed(std::max(1.0, 1.0 / scaleX)), pixman_double_to_fixed(std::max(1.0, 1.0 / scaleY)),
+      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
+  pixman_image_set_filter(image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+  free(params);
+}
+
+bool NearInteger(double v) { return std::abs(v - std::round(v)) < 1e-3; }
+
+struct Box {
+  int x0, y0, x1, y1;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Box Intersect(Box a, Box b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Local rectangle edges of a quad, in local units.
+struct LocalRect {
+  double left, top, right, bottom;
+};
+LocalRect LocalEdges(const Quad& q) {
+  const double l = -q.pivot.x * q.size.x, r = l + q.size.x;
+  const double t = -q.pivot.y * q.size.y, b = t + q.size.y;
+  return {l, t, r, b};
+}
+
+// A point given in the rectangle's display space (u right, v down, 0..1) in
+// local coordinates.
+Vec2 DisplayToLocal(const Quad& q, double u, double v) {
+  const LocalRect e = LocalEdges(q);
+  const double x = e.left + u * q.size.x;
+  const double y = q.yUp ? e.bottom - v * q.size.y : e.top + v * q.size.y;
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// Start angle (degrees, clockwise on screen from +u) and sweep of a radial fill.
+void RadialGeometry(const Fill& f, double& cu, double& cv, double& start, double& sweep) {
+  const int o = ((f.origin % 4) + 4) % 4;
+  switch (f.method) {
+    case FillMethod::Radial90: {
+      static const double corners[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+      cu = corners[o][0];
+      cv = corners[o][1];
+      start = 270 + 90 * o + (f.clockwise ? 0 : 90);
+      sweep = 90;
+      break;
+    }
+    case FillMethod::Radial180: {
+      static const double centres[4][2] = {{0.5, 1}, {0, 0.5}, {0.5, 0}, {1, 0.5}};
+      static const double outward[4] = {90, 180, 270, 0};
+      cu = centres[o][0];
+      cv = centres[o][1];
+      start = outward[o] + (f.clockwise ? 90 : -90);
+      sweep = 180;
+      break;
+    }
+    default: {
+      static const double towards[4] = {90, 0, 270, 180};
+      cu = 0.5;
+      cv = 0.5;
+      start = towards[o];
+      sweep = 360;
+      break;
+    }
+  }
+  sweep *= std::clamp(f.amount, 0.0f, 1.0f);
+  if (!f.clockwise) sweep = -sweep;
+}
+
+Color ClampColor(Color c) {
+  return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+          std::clamp(c.a, 0.0f, 1.0f)};
+}
+
+inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
+
+// Row by row: the target's buffer stays where the painter's pixman view of it points.
+void CopyRows(const Image& from, Image& to) {
+  for (int y = 0; y < to.height; ++y) std::memcpy(to.Row(y), from.Row(y), size_t(to.width) * 4);
+}
+
+}  // namespace
+
+Painter::Painter(Renderer2D& renderer, Image& target) : renderer_(renderer), target_(target) {
+  if (!target_.Empty())
+    pixmanTarget_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, target_.width, target_.height,
+                                             reinterpret_cast<uint32_t*>(target_.pixels.data()), target_.stride);
+}
+
+Painter::~Painter() {
+  if (cairoTarget_) {
+    cairo_surface_flush(cairoTarget_);
+    cairo_surface_destroy(cairoTarget_);
+  }
+  if (pixmanTarget_) pixman_image_unref(pixmanTarget_);
+}
+
+cairo_surface_t* Painter::CairoTarget() {
+  if (!cairoTarget_)
+    cairoTarget_ = cairo_image_surface_create_for_data(target_.pixels.data(), CAIRO_FORMAT_ARGB32, target_.width,
+                                                       target_.height, target_.stride);
+  else
+    cairo_surface_mark_dirty(cairoTarget_);
+  cairoDirty_ = true;
+  return cairoTarget_;
+}
+
+void Painter::BeforePixman() {
+  if (cairoDirty_) {
+    cairo_surface_flush(cairoTarget_);
+    cairoDirty_ = false;
+  }
+}
+
+void Painter::Clear(Color color) {
+  if (!pixmanTarget_) return;
+  BeforePixman();
+  const uint32_t px = ClampColor(color).ToPremultipliedArgb();
+  for (int y = 0; y < target_.height; ++y) std::fill_n(target_.Row(y), target_.width, px);
+}
+
+void Painter::DrawImage(const ImagePtr& image, const Quad& quad, const DrawOptions& options) {
+  if (image) Draw({image.get(), image}, quad, options);
+}
+
+void Painter::DrawImage(const Image& image, const Quad& quad, const DrawOptions& options) {
+  Draw({&image, nullptr}, quad, options);
+}
+
+void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options) {
+  if (!pixmanTarget_ || quad.size.x == 0 || quad.size.y == 0) return;
+  DrawOptions o = options;
+  o.tint = options.tint * color;
+  const bool plain = !o.fill && !o.gradient && !o.tone && !o.material && quad.transform.AxisAligned();
+  if (plain) {
+    const LocalRect e = LocalEdges(quad);
+    const Vec2 a = quad.transform.Apply({float(e.left), float(e.top)});
+    const Vec2 b = quad.transform.Apply({float(e.right), float(e.bottom)});
+    Box box{int(std::lround(std::min(a.x, b.x))), int(std::lround(std::min(a.y, b.y))),
+            int(std::lround(std::max(a.x, b.x))), int(std::lround(std::max(a.y, b.y)))};
+    box = Intersect(box, {0, 0, target_.width, target_.height});
+    const Color c = ClampColor({o.tint.r, o.tint.g, o.tint.b, o.tint.a * o.alpha});
+    if (box.Empty() || c.a <= 0) return;
+    BeforePixman();
+    pixman_color_t pc{To16(c.r * c.a), To16(c.g * c.a), To16(c.b * c.a), To16(c.a)};
+    PixmanRef solid(pixman_image_create_solid_fill(&pc));
+    const pixman_op_t op = o.blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
+                             box.y1 - box.y0);
+    return;
+  }
+  // Effects and rotation need pixels: a white picture at the drawn size.
+  const double scale = quad.transform.MeanScale();
+  const int w = std::clamp(int(std::lround(std::abs(quad.size.x) * scale)), 1, 4096);
+  const int h = std::clamp(int(std::lround(std::abs(quad.size.y) * scale)), 1, 4096);
+  static const ImagePtr kWhiteKey = std::make_shared<const Image>(1, 1);
+  ImageCache::Key key{kWhiteKey.get(), ImageCache::Kind::Scaled, {double(w), double(h), -1}};
+  ImagePtr white = renderer_.Cache().Find(key, kWhiteKey);
+  if (!white) {
+    auto made = std::make_shared<Image>(w, h);
+    std::fill(reinterpret_cast<uint32_t*>(made->pixels.data()),
+              reinterpret_cast<uint32_t*>(made->pixels.data()) + size_t(w) * h, 0xffffffffu);
+    white = made;
+    renderer_.Cache().Store(key, kWhiteKey, white);
+  }
+  Quad q = quad;
+  q.source = {};
+  DrawImage(white, q, o);
+}
+
+Painter::Source Painter::Effected(Source s, const Quad& quad, const DrawOptions& options, ShaderKind kind,
+                                  Quad& adjusted) {
+  const bool tone = options.tone && options.tone->enabled && options.tone->factor > 0;
+  const bool gradient = options.gradient && options.gradient->enabled;
+  const bool grey = kind == ShaderKind::Grayscale;
+  const bool lit = kind == ShaderKind::Light;
+  if (!tone && !gradient && !grey && !lit) return s;
+
+  // Effects work on the picked rectangle only: an atlas is not toned whole,
+  // and a gradient spans the sprite, not its atlas.
+  const Image& img = *s.image;
+  Rect src = quad.source.Empty() ? Rect{0, 0, float(img.width), float(img.height)} : quad.source;
+  const int ix = std::clamp(int(std::floor(src.x)), 0, img.width);
+  const int iy = std::clamp(int(std::floor(src.y)), 0, img.height);
+  const int iw = std::clamp(int(std::ceil(src.Right())), 0, img.width) - ix;
+  const int ih = std::clamp(int(std::ceil(src.Bottom())), 0, img.height) - iy;
+  if (iw <= 0 || ih <= 0) return s;
+  adjusted.source = {src.x - ix, src.y - iy, src.width, src.height};
+
+  const Color gain = renderer_.LightGain();
+  const float amount = grey && options.material ? options.material->GetFloat("_EffectAmount", 1) : 0;
+  if (s.shared) {
+    ImagePtr p = renderer_.Cropped(s.shared, ix, iy, iw, ih);
+    if (tone) p = renderer_.Tone(p, *options.tone);
+    if (gradient) p = renderer_.Gradient(p, *options.gradient);
+    if (grey) p = renderer_.Tone(p, {true, ToneMode::Grayscale, amount});
+    if (lit) p = renderer_.Lit(p, gain);
+    return {p.get(), p};
+  }
+  Image work(iw, ih);
+  for (int row = 0; row < ih; ++row) std::memcpy(work.Row(row), img.Row(iy + row) + ix, size_t(iw) * 4);
+  if (tone) work = ApplyTone(work, options.tone->mode, options.tone->factor);
+  if (gradient) work = ApplyGradient(work, *options.gradient);
+  if (grey && amount > 0) work = ApplyTone(work, ToneMode::Grayscale, amount);
+  if (lit) work = ApplyLight(work, gain);
+  auto held = std::make_shared<const Image>(std::move(work));
+  keepAlive_.push_back(held);
+  return {held.get(), nullptr};
+}
+
+void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) {
+  if (!pixmanTarget_ || !source.image || source.image->Empty()) return;
+  const ShaderKind kind = options.material ? renderer_.Shaders().Resolve(options.material->Shader())
+                                           : ShaderKind::Default;
+  Color tint = options.tint;
+  tint.a *= options.alpha;
+  BlendMode blend = options.blend;
+  if (kind == ShaderKind::ParticleAdditive || kind == ShaderKind::ParticleAlphaBlended) {
+    // The particle shaders double their tint: the neutral "_TintColor" is mid grey.
+    const Color t = options.material->GetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+    tint = tint * Color{2 * t.r, 2 * t.g, 2 * t.b, 2 * t.a};
+    blend = kind == ShaderKind::ParticleAdditive ? BlendMode::Additive : BlendMode::Normal;
+  }
+  tint = ClampColor(tint);
+  if (tint.a <= 0) return;
+
+  Quad q = quad;
+  Source s = Effected(source, quad, options, kind, q);
+  if (q.source.Empty()) q.source = {0, 0, float(s.image->width), float(s.image->height)};
+
+  if (options.fill && options.fill->amount < 1) {
+    const Fill& f = *options.fill;
+    const float a = f.amount;
+    if (a <= 0) return;
+    if (f.method == FillMethod::Horizontal) {
+      const bool fromLeft = f.origin == 0;
+      q.pivot.x = fromLeft ? quad.pivot.x / a : 1 - (1 - quad.pivot.x) / a;
+      if (!fromLeft) q.source.x += (1 - a) * q.source.width;
+      q.size.x *= a;
+      q.source.width *= a;
+    } else if (f.method == FillMethod::Vertical) {
+      const bool fromBottom = f.origin == 0;
+      // Keep the edge at the origin side as displayed; in y-up space the
+      // bottom is the rectangle's smaller y.
+      const bool keepSmallY = fromBottom == q.yUp;
+      q.pivot.y = keepSmallY ? quad.pivot.y / a : 1 - (1 - quad.pivot.y) / a;
+      if (fromBottom) q.source.y += (1 - a) * q.source.height;
+      q.size.y *= a;
+      q.source.height *= a;
+    } else {
+      Compose(s, q, tint, blend, &f);
+      return;
+    }
+  }
+  Compose(s, q, tint, blend, nullptr);
+}
+
+void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial) {
+  const Image& img = *source.image;
+  Rect src = quad.source;
+  src.x = std::clamp(src.x, 0.0f, float(img.width));
+  src.y = std::clamp(src.y, 0.0f, float(img.height));
+  src.width = std::min(src.width, float(img.width) - src.x);
+  src.height = std::min(src.height, float(img.height) - src.y);
+  if (src.Empty() || quad.size.x == 0 || quad.size.y == 0) return;
+  const int ix = int(std::floor(src.x)), iy = int(std::floor(src.y));
+  const int iw = std::min(img.width, int(std::ceil(src.Right()))) - ix;
+  const int ih = std::min(img.height, int(std::ceil(src.Bottom()))) - iy;
+  if (iw <= 0 || ih <= 0) return;
+
+  const LocalRect e = LocalEdges(quad);
+  const double sw = quad.size.x / src.width, sh = quad.size.y / src.height;
+  const Affine local = quad.yUp ? Affine{sw, 0, 0, -sh, e.left, e.bottom} : Affine{sw, 0, 0, sh, e.left, e.top};
+  // Pixman image coordinates (from the integer crop corner) to target pixels.
+  const Affine m = quad.transform * local * Affine::Translate(ix - src.x, iy - src.y);
+  if (!m.Invertible()) return;
+
+  const double u0 = src.x - ix, v0 = src.y - iy, u1 = u0 + src.width, v1 = v0 + src.height;
+  const Vec2 c[4] = {m.Apply({float(u0), float(v0)}), m.Apply({float(u1), float(v0)}),
+                     m.Apply({float(u1), float(v1)}), m.Apply({float(u0), float(v1)})};
+  const bool axisAligned = m.AxisAligned() && m.xx > 0 && m.yy > 0;
+  Box box;
+  if (axisAligned) {
+    box = {int(std::lround(c[0].x)), int(std::lround(c[0].y)), int(std::lround(c[2].x)), int(std::lround(c[2].y))};
+  } else {
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vec2& p : c) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    box = {int(std::floor(minX)), int(std::floor(minY)), int(std::ceil(maxX)), int(std::ceil(maxY))};
+  }
+  const Box quadBox = box;
+  box = Intersect(box, {0, 0, target_.width, target_.height});
+  if (box.Empty()) return;
+  BeforePixman();
+
+  // Radial fills draw through a coverage mask whose pixels carry the tint.
+  Image maskPixels;
+  PixmanRef mask;
+  if (radial) {
+    maskPixels = Image(box.x1 - box.x0, box.y1 - box.y0);
+    cairo_surface_t* ms = cairo_image_surface_create_for_data(maskPixels.pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                              maskPixels.width, maskPixels.height, maskPixels.stride);
+    cairo_t* cr = cairo_create(ms);
+    cairo_translate(cr, -box.x0, -box.y0);
+    const Affine& t = quad.transform;
+    cairo_matrix_t cm{t.xx, t.yx, t.xy, t.yy, t.x0, t.y0};
+    cairo_transform(cr, &cm);
+    cairo_rectangle(cr, e.left, e.top, quad.size.x, quad.size.y);
+    cairo_clip(cr);
+    double cu, cv, start, sweep;
+    RadialGeometry(*radial, cu, cv, start, sweep);
+    // Radius 2 in unit space reaches past every corner, so the chords of the
+    // arc stay outside the rectangle.
+    const Vec2 centre = DisplayToLocal(quad, cu, cv);
+    cairo_move_to(cr, centre.x, centre.y);
+    const int steps = std::max(2, int(std::ceil(std::abs(sweep) / 10)));
+    for (int i = 0; i <= steps; ++i) {
+      const double a = (start + sweep * i / steps) * kPi / 180;
+      const Vec2 p = DisplayToLocal(quad, cu + 2 * std::cos(a), cv + 2 * std::sin(a));
+      cairo_line_to(cr, p.x, p.y);
+    }
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, tint.a);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(ms);
+    cairo_surface_destroy(ms);
+    mask = Wrap(maskPixels);
+  }
+
+  const bool integerBlit = axisAligned && std::abs(m.xx - 1) < 1e-6 && std::abs(m.yy - 1) < 1e-6 &&
+                           NearInteger(c[0].x) && NearInteger(c[0].y);
+  const bool opaque = source.shared && renderer_.Opaque(source.shared);
+
+  // A stable scale is worth a pre-scaled copy: afterwards the draw is a blit.
+  // The copy samples exactly what the direct draw would, so the first frame
+  // (drawn directly) and later ones (from the copy) match.
+  ImagePtr scaled;
+  PixmanRef srcImage;
+  int srcOffX = 0, srcOffY = 0;  // source pixel = target pixel - offset
+  if (axisAligned && !integerBlit && source.shared && !radial) {
+    const int w = quadBox.x1 - quadBox.x0, h = quadBox.y1 - quadBox.y0;
+    if (w > 0 && h > 0 && double(w) * h <= 4.0 * target_.width * target_.height) {
+      ImageCache::Key key{source.image, ImageCache::Kind::Scaled,
+                          {double(ix), double(iy), src.x, src.y, src.width, src.height, m.xx, m.yy,
+                           m.x0 - quadBox.x0, m.y0 - quadBox.y0}};
+      ImageCache& cache = renderer_.Cache();
+      scaled = cache.Find(key, source.shared);
+      if (!scaled && cache.Repeats(key, source.shared)) {
+        auto made = std::make_shared<Image>(w, h);
+        PixmanRef from = Wrap(img, ix, iy, iw, ih);
+        SetTransform(from.get(), (Affine::Translate(-quadBox.x0, -quadBox.y0) * m).Inverse());
+        SetFilter(from.get(), m.xx, m.yy);
+        pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
+        PixmanRef to = Wrap(*made);
+        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0, w, h);
+        scaled = made;
+        cache.Store(key, source.shared, scaled);
+      }
+    }
+  }
+  if (scaled) {
+    srcImage = Wrap(*scaled);
+    srcOffX = quadBox.x0;
+    srcOffY = quadBox.y0;
+  } else if (integerBlit) {
+    srcImage = Wrap(img, ix, iy, iw, ih);
+    srcOffX = quadBox.x0;
+    srcOffY = quadBox.y0;
+  } else {
+    srcImage = Wrap(img, ix, iy, iw, ih);
+    SetTransform(srcImage.get(), m.Inverse());
+    SetFilter(srcImage.get(), std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+    // Axis-aligned quads end on whole pixels with their edge pixels repeated;
+    // turned ones fade out at their edges, which smooths them.
+    pixman_image_set_repeat(srcImage.get(), axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+  }
+
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
+    pixman_image_composite32(op, srcImage.get(), maskImage, pixmanTarget_, box.x0 - srcOffX, box.y0 - srcOffY, 0, 0,
+                             box.x0, box.y0, w, h);
+  };
+  const bool white = tint.IsWhite();
+  if (radial) {
+    // The mask holds the premultiplied tint: its alpha alone, or per channel.
+    if (blend == BlendMode::Normal && !white) {
+      run(PIXMAN_OP_OUT_REVERSE, mask.get());
+      pixman_image_set_component_alpha(mask.get(), 1);
+      run(PIXMAN_OP_ADD, mask.get());
+    } else {
+      if (!white) pixman_image_set_component_alpha(mask.get(), 1);
+      run(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, mask.get());
+    }
+    return;
+  }
+  if (blend == BlendMode::Additive) {
+    if (white) {
+      PixmanRef a = tint.a < 1 ? AlphaMask(tint.a) : PixmanRef();
+      run(PIXMAN_OP_ADD, a.get());
+    } else {
+      PixmanRef ca = ChannelMask(tint);
+      run(PIXMAN_OP_ADD, ca.get());
+    }
+    return;
+  }
+  if (white) {
+    if (tint.a >= 1) {
+      run(opaque && axisAligned ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, nullptr);
+    } else {
+      PixmanRef a = AlphaMask(tint.a);
+      run(PIXMAN_OP_OVER, a.get());
+    }
+    return;
+  }
+  // A coloured tint over what lies beneath: first take away what the
+  // picture covers (by its tinted alpha), then add its tinted colours.
+  PixmanRef a = AlphaMask(tint.a);
+  run(PIXMAN_OP_OUT_REVERSE, a.get());
+  PixmanRef ca = ChannelMask(tint);
+  run(PIXMAN_OP_ADD, ca.get());
+}
+
+void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr& sprite, const ParticleStyle& style) {
+  if (!pixmanTarget_ || !sprite || sprite->Empty() || particles.empty()) return;
+  const ShaderKind kind = style.material ? renderer_.Shaders().Resolve(style.material->Shader()) : ShaderKind::Default;
+  BlendMode blend = style.blend;
+  Color tint = Color::White();
+  if (kind == ShaderKind::ParticleAdditive || kind == ShaderKind::ParticleAlphaBlended) {
+    const Color t = style.material->GetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+    tint = {2 * t.r, 2 * t.g, 2 * t.b, 2 * t.a};
+    blend = kind == ShaderKind::ParticleAdditive ? BlendMode::Additive : BlendMode::Normal;
+  }
+  BeforePixman();
+  const Rect src = style.source.Empty() ? Rect{0, 0, float(sprite->width), float(sprite->height)} : style.source;
+  const double scale = style.transform.MeanScale();
+  const double baseAngle = std::atan2(style.transform.yx, style.transform.xx) * 180 / kPi;
+  ImageCache& cache = renderer_.Cache();
+
+  for (const Particle& p : particles) {
+    const double px = std::clamp(double(p.size) * scale, double(style.minSizePixels), double(style.maxSizePixels));
+    const int size = int(std::lround(px));
+    if (size <= 0) continue;
+    const Color c = ClampColor(p.color * tint);
+    if (c.a <= 0) continue;
+    // Variants by whole-pixel size and 64 angle steps: particles vary
+    // smoothly, so a few hundred small copies serve a whole system.
+    double angle = std::fmod(baseAngle + p.rotation, 360.0);
+    if (angle < 0) angle += 360;
+    const int step = int(std::lround(angle / 360.0 * 64)) % 64;
+    ImageCache::Key key{sprite.get(), ImageCache::Kind::Sprite,
+                        {src.x, src.y, src.width, src.height, double(size), double(step)}};
+    ImagePtr variant = cache.Find(key, sprite);
+    if (!variant) {
+      const int side = step == 0 ? size : int(std::ceil(size * std::sqrt(2.0))) + 2;
+      auto made = std::make_shared<Image>(side, side);
+      {
+        Painter inner(renderer_, *made);
+        Quad q;
+        q.size = {float(size), float(size)};
+        q.source = src;
+        q.transform = Affine::Translate(side / 2.0, side / 2.0) * Affine::Rotate(step * 360.0 / 64);
+        inner.Compose({sprite.get(), nullptr}, q, Color::White(), BlendMode::Normal, nullptr);
+      }
+      variant = made;
+      cache.Store(key, sprite, variant);
+    }
+    const Vec2 centre = style.transform.Apply(p.position);
+    const int x0 = int(std::lround(centre.x - variant->width / 2.0));
+    const int y0 = int(std::lround(centre.y - variant->height / 2.0));
+    const int xa = std::max(0, x0), xb = std::min(target_.width, x0 + variant->width);
+    const int ya = std::max(0, y0), yb = std::min(target_.height, y0 + variant->height);
+    if (xa >= xb || ya >= yb) continue;
+    // 0..256 factors of the premultiplied tint.
+    const uint32_t fa = uint32_t(std::lround(c.a * 256)), fr = uint32_t(std::lround(c.r * c.a * 256)),
+                   fg = uint32_t(std::lround(c.g * c.a * 256)), fb = uint32_t(std::lround(c.b * c.a * 256));
+    for (int y = ya; y < yb; ++y) {
+      const uint32_t* s = variant->Row(y - y0) + (xa - x0);
+      uint32_t* d = target_.Row(y) + xa;
+      for (int x = 0; x < xb - xa; ++x) {
+        const uint32_t sp = s[x];
+        if (sp == 0) continue;
+        const uint32_t sa = (sp >> 24) * fa >> 8, sr = (sp >> 16 & 0xff) * fr >> 8, sg = (sp >> 8 & 0xff) * fg >> 8,
+                       sb = (sp & 0xff) * fb >> 8;
+        const uint32_t dp = d[x];
+        if (blend == BlendMode::Additive) {
+          d[x] = Sat((dp >> 24) + sa) << 24 | Sat((dp >> 16 & 0xff) + sr) << 16 | Sat((dp >> 8 & 0xff) + sg) << 8 |
+                 Sat((dp & 0xff) + sb);
+        } else {
+          const uint32_t k = 255 - sa;
+          auto keep = [k](uint32_t v) { return (v * k + 127) / 255; };
+          d[x] = Sat(sa + keep(dp >> 24)) << 24 | Sat(sr + keep(dp >> 16 & 0xff)) << 16 |
+                 Sat(sg + keep(dp >> 8 & 0xff)) << 8 | Sat(sb + keep(dp & 0xff));
+        }
+      }
+    }
+  }
+}
+
+void Painter::DrawLine(std::span<const Vec2> points, const LineStyle& style) {
+  if (!pixmanTarget_ || points.size() < 2 || style.width <= 0) return;
+  cairo_t* cr = cairo_create(CairoTarget());
+  const Affine& t = style.transform;
+  std::vector<Vec2> px;
+  px.reserve(points.size());
+  for (const Vec2& p : points) px.push_back(t.Apply(p));
+  cairo_move_to(cr, px[0].x, px[0].y);
+  for (size_t i = 1; i < px.size(); ++i) cairo_line_to(cr, px[i].x, px[i].y);
+  cairo_set_line_width(cr, style.width * t.MeanScale());
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const Color a = ClampColor(style.startColor), b = ClampColor(style.endColor);
+  cairo_pattern_t* pattern = nullptr;
+  if (a == b) {
+    cairo_set_source_rgba(cr, a.r, a.g, a.b, a.a);
+  } else {
+    pattern = cairo_pattern_create_linear(px.front().x, px.front().y, px.back().x, px.back().y);
+    cairo_pattern_add_color_stop_rgba(pattern, 0, a.r, a.g, a.b, a.a);
+    cairo_pattern_add_color_stop_rgba(pattern, 1, b.r, b.g, b.b, b.a);
+    cairo_set_source(cr, pattern);
+  }
+  cairo_set_operator(cr, style.blend == BlendMode::Additive ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
+  cairo_stroke(cr);
+  if (pattern) cairo_pattern_destroy(pattern);
+  cairo_destroy(cr);
+}
+
+void Painter::CopyThrough(const Image& source, const Material* material) {
+  if (!pixmanTarget_ || source.Empty()) return;
+  const ShaderKind kind = material ? renderer_.Shaders().Resolve(material->Shader()) : ShaderKind::Default;
+  BeforePixman();
+  const Image* from = &source;
+  Image resized;
+  if (source.width != target_.width || source.height != target_.height) {
+    resized = Image(target_.width, target_.height);
+    Painter p(renderer_, resized);
+    Quad q;
+    q.size = {float(target_.width), float(target_.height)};
+    q.pivot = {0, 0};
+    p.DrawImage(source, q);
+    from = &resized;
+  }
+  switch (kind) {
+    case ShaderKind::WaveFilter: {
+      const Image* in = from;
+      Image copy;
+      if (in == &target_) {
+        copy = target_;
+        in = &copy;
+      }
+      ApplyWave(*in, target_, renderer_.GlobalFloat("_waveLength"), renderer_.GlobalFloat("_waveNumber"),
+                material->GetFloat("_Phase", 0));
+      return;
+    }
+    case ShaderKind::Grayscale:
+      CopyRows(ApplyTone(*from, ToneMode::Grayscale, material->GetFloat("_EffectAmount", 1)), target_);
+      return;
+    case ShaderKind::Light:
+      CopyRows(ApplyLight(*from, renderer_.LightGain()), target_);
+      return;
+    default:
+      if (from != &target_) CopyRows(*from, target_);
+      return;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#pragma once
+// Draws into one render target (an engine::Image: the screen, a camera's
+// render texture) with the state of a Renderer2D. Quads go through pixman:
+// axis-aligned ones take the scale-and-translate fast paths (a plain blit at
+// scale 1, a cached pre-scaled copy when the same scale repeats over frames),
+// rotated ones the general transform path. Clip shapes and lines go through
+// Cairo. A Painter is cheap: make one per target per frame.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/render/Effects.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Math.h"
+#include "engine/render/Renderer2D.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef union pixman_image pixman_image_t;
+
+namespace engine {
+
+enum class BlendMode { Normal, Additive };
+
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+
+// Partial drawing of an image. `origin` by method: Horizontal 0 left, 1 right;
+// Vertical 0 bottom, 1 top; Radial90 0 bottom-left, 1 top-left, 2 top-right,
+// 3 bottom-right; Radial180 and Radial360 0 bottom, then 1 left, 2 top, 3
+// right for Radial180 and 1 right, 2 top, 3 left for Radial360. Radial fills
+// sweep `amount` of their angle from the origin, clockwise as seen on screen
+// when `clockwise` is set, measured in the rectangle's own 0..1 space.
+struct Fill {
+  FillMethod method = FillMethod::Horizontal;
+  float amount = 1;
+  int origin = 0;
+  bool clockwise = true;
+};
+
+// Where a picture lands: a local rectangle `size` wide and high whose point
+// `pivot` (0..1 of the size) sits at the local origin, mapped to target pixels
+// by `transform`. Local y runs down like the target's unless `yUp` is set, in
+// which case the picture's top row lies at the rectangle's larger y and pivot
+// (0, 0) is the bottom-left corner. `source` picks pixels of the image (an
+// atlas sprite, a raw image's UV rectangle in pixels); empty means all of it.
+struct Quad {
+  Vec2 size;
+  Vec2 pivot{0.5f, 0.5f};
+  Affine transform;
+  bool yUp = false;
+  Rect source;
+};
+
+struct DrawOptions {
+  Color tint = Color::White();  // multiplied into every pixel, alpha included
+  float alpha = 1;              // canvas group alpha and the like
+  BlendMode blend = BlendMode::Normal;
+  const Material* material = nullptr;  // null draws with the default shader
+  std::optional<Fill> fill;
+  const GradientEffect* gradient = nullptr;
+  const ToneEffect* tone = nullptr;
+};
+
+struct Particle {
+  Vec2 position;      // in the space `ParticleStyle::transform` maps to pixels
+  float size = 1;     // edge length in that space
+  float rotation = 0; // degrees, clockwise on screen
+  Color color = Color::White();
+};
+
+struct ParticleStyle {
+  const Material* material = nullptr;  // particle shaders pick the blend and "_TintColor"
+  BlendMode blend = BlendMode::Additive;  // used when the material's shader does not decide
+  Affine transform;
+  float minSizePixels = 0;  // particles are never drawn smaller than this
+  float maxSizePixels = 512;
+  Rect source;              // sprite rectangle in the texture; empty = whole texture
+};
+
+struct LineStyle {
+  Affine transform;  // points' space to target pixels
+  float width = 1;   // in the points' space
+  Color startColor = Color::White();
+  Color endColor = Color::White();
+  BlendMode blend = BlendMode::Normal;
+};
+
+class Painter {
+ public:
+  Painter(Renderer2D& renderer, Image& target);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  Image& Target() { return target_; }
+
+  void Clear(Color color);
+  // A solid rectangle: an image without a sprite. Gradient and tone apply.
+  void FillRect(const Quad& quad, Color color, const DrawOptions& options = {});
+  // An immutable picture (textures, text, effected copies): may be cached.
+  void DrawImage(const ImagePtr& image, const Quad& quad, const DrawOptions& options = {});
+  // A picture that changes in place, like another render target: never cached.
+  void DrawImage(const Image& image, const Quad& quad, const DrawOptions& options = {});
+  void DrawParticles(std::span<const Particle> particles, const ImagePtr& sprite, const ParticleStyle& style);
+  void DrawLine(std::span<const Vec2> points, const LineStyle& style);
+  // Full-target pass: copies `source` (scaled to the target when sizes
+  // differ) through the material's shader; the wave filter reads the global
+  // floats "_waveLength" (amplitude in pixels) and "_waveNumber" (waves over
+  // the height) and the material float "_Phase" (in waves).
+  void CopyThrough(const Image& source, const Material* material);
+
+ private:
+  struct Source {
+    const Image* image = nullptr;
+    ImagePtr shared;  // set when the picture may be cached
+  };
+  void Draw(Source source, const Quad& quad, const DrawOptions& options);
+  void Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial);
+  void ComposeScaledCopy(const Source& source, const Quad& quad, Color tint, BlendMode blend);
+  Source Effected(Source source, const Quad& quad, const DrawOptions& options, ShaderKind kind, Quad& adjusted);
+  cairo_surface_t* CairoTarget();
+  void BeforePixman();
+
+  Renderer2D& renderer_;
+  Image& target_;
+  pixman_image_t* pixmanTarget_ = nullptr;
+  cairo_surface_t* cairoTarget_ = nullptr;
+  bool cairoDirty_ = false;
+  std::vector<ImagePtr> keepAlive_;  // uncached intermediates live until the painter ends
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/render/Renderer2D.h"
+
+#include <cstring>
+
+namespace engine {
+
+Renderer2D::Renderer2D(LogSink log) { shaders_.SetLogSink(std::move(log)); }
+
+void Renderer2D::SetLogSink(LogSink log) { shaders_.SetLogSink(std::move(log)); }
+
+float Renderer2D::GlobalFloat(const std::string& name, float fallback) const {
+  auto it = globals_.find(name);
+  return it == globals_.end() ? fallback : it->second;
+}
+
+Color Renderer2D::LightGain() const {
+  Color gain{0, 0, 0, 0};
+  for (const Light& l : lights_) {
+    gain.r += l.color.r * l.intensity;
+    gain.g += l.color.g * l.intensity;
+    gain.b += l.color.b * l.intensity;
+  }
+  return gain;
+}
+
+ImagePtr Renderer2D::Gradient(const ImagePtr& source, const GradientEffect& e) {
+  if (!source || !e.enabled) return source;
+  ImageCache::Key key{source.get(), ImageCache::Kind::Gradient,
+                      {static_cast<double>(e.direction), e.offset, e.offset2.x, e.offset2.y, e.rotation,
+                       double(e.color1.ToPremultipliedArgb()), double(e.color2.ToPremultipliedArgb())}};
+  // Colours enter the key as their 8-bit pixels: closer colours draw alike.
+  if (ImagePtr hit = cache_.Find(key, source)) return hit;
+  auto made = std::make_shared<const Image>(ApplyGradient(*source, e));
+  cache_.Store(key, source, made);
+  return made;
+}
+
+ImagePtr Renderer2D::Tone(const ImagePtr& source, const ToneEffect& e) {
+  if (!source || !e.enabled || e.factor <= 0) return source;
+  ImageCache::Key key{source.get(), ImageCache::Kind::Tone, {static_cast<double>(e.mode), e.factor}};
+  if (ImagePtr hit = cache_.Find(key, source)) return hit;
+  auto made = std::make_shared<const Image>(ApplyTone(*source, e.mode, e.factor));
+  cache_.Store(key, source, made);
+  return made;
+}
+
+ImagePtr Renderer2D::Lit(const ImagePtr& source, Color gain) {
+  if (!source || (gain.r == 0 && gain.g == 0 && gain.b == 0)) return source;
+  ImageCache::Key key{source.get(), ImageCache::Kind::Light, {gain.r, gain.g, gain.b}};
+  if (ImagePtr hit = cache_.Find(key, source)) return hit;
+  auto made = std::make_shared<const Image>(ApplyLight(*source, gain));
+  cache_.Store(key, source, made);
+  return made;
+}
+
+ImagePtr Renderer2D::Cropped(const ImagePtr& source, int x, int y, int w, int h) {
+  if (!source || (x == 0 && y == 0 && w == source->width && h == source->height)) return source;
+  ImageCache::Key key{source.get(), ImageCache::Kind::Crop, {double(x), double(y), double(w), double(h)}};
+  if (ImagePtr hit = cache_.Find(key, source)) return hit;
+  auto made = std::make_shared<Image>(w, h);
+  for (int row = 0; row < h; ++row)
+    std::memcpy(made->Row(row), source->Row(y + row) + x, static_cast<size_t>(w) * 4);
+  cache_.Store(key, source, made);
+  return made;
+}
+
+bool Renderer2D::Opaque(const ImagePtr& source) {
+  if (!source) return false;
+  ImageCache::Key key{source.get(), ImageCache::Kind::Opaque, {}};
+  static const ImagePtr kYes = std::make_shared<const Image>(1, 1);
+  if (ImagePtr hit = cache_.Find(key, source)) return hit == kYes;
+  bool opaque = !source->Empty();
+  for (int y = 0; opaque && y < source->height; ++y) {
+    const uint32_t* row = source->Row(y);
+    for (int x = 0; x < source->width; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+  }
+  // The verdict is stored as a marker image: any non-null value is "known".
+  static const ImagePtr kNo = std::make_shared<const Image>(1, 1);
+  cache_.Store(key, source, opaque ? kYes : kNo);
+  return opaque;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// What the 2D renderer keeps from frame to frame: the shader registry, global
+// shader floats, the lights of the scene, and the cache of derived images
+// (pre-scaled copies, effected copies, particle sprites). One Renderer2D
+// serves every camera and render target; a Painter draws into one target with
+// it. Main thread only. Call EndFrame once per rendered frame so unused cache
+// entries age out.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/Effects.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageCache.h"
+#include "engine/render/Math.h"
+#include "engine/render/ShaderRegistry.h"
+
+namespace engine {
+
+struct Light {
+  Color color = Color::White();
+  float intensity = 1;
+};
+
+class Renderer2D {
+ public:
+  explicit Renderer2D(LogSink log = {});
+
+  ShaderRegistry& Shaders() { return shaders_; }
+  const ShaderRegistry& Shaders() const { return shaders_; }
+  void SetLogSink(LogSink log);
+
+  void SetGlobalFloat(const std::string& name, float value) { globals_[name] = value; }
+  float GlobalFloat(const std::string& name, float fallback = 0) const;
+
+  // The lights that brighten images drawn with a "Light" shader material.
+  void SetLights(std::vector<Light> lights) { lights_ = std::move(lights); }
+  const std::vector<Light>& Lights() const { return lights_; }
+  // Sum of colour × intensity over the lights: the gain of the light shader.
+  Color LightGain() const;
+
+  // Effected copies, cached by source identity and parameters: an unchanged
+  // effect costs a lookup. A disabled effect returns the source itself.
+  ImagePtr Gradient(const ImagePtr& source, const GradientEffect& effect);
+  ImagePtr Tone(const ImagePtr& source, const ToneEffect& effect);
+  ImagePtr Lit(const ImagePtr& source, Color gain);
+  ImagePtr Cropped(const ImagePtr& source, int x, int y, int w, int h);
+  // Whether every pixel of the image is opaque (computed once per image).
+  bool Opaque(const ImagePtr& source);
+
+  ImageCache& Cache() { return cache_; }
+  void EndFrame() { cache_.EndFrame(); }
+
+ private:
+  ShaderRegistry shaders_;
+  std::map<std::string, float> globals_;
+  std::vector<Light> lights_;
+  ImageCache cache_;
+};
+
+}  // namespace engine
