@@ -52,14 +52,17 @@ PixmanRef ChannelMask(Color tint) {
   return m;
 }
 
-void SetTransform(pixman_image_t* image, const Affine& dstToSrc) {
+// `shiftX`/`shiftY` move the destination origin by whole pixels, applied in
+// fixed point so the shifted transform samples exactly where the unshifted
+// one does (a pre-scaled copy must match the direct draw bit for bit).
+void SetTransform(pixman_image_t* image, const Affine& dstToSrc, int shiftX = 0, int shiftY = 0) {
   pixman_transform_t t;
   t.matrix[0][0] = pixman_double_to_fixed(dstToSrc.xx);
   t.matrix[0][1] = pixman_double_to_fixed(dstToSrc.xy);
-  t.matrix[0][2] = pixman_double_to_fixed(dstToSrc.x0);
+  t.matrix[0][2] = pixman_double_to_fixed(dstToSrc.x0) + t.matrix[0][0] * shiftX + t.matrix[0][1] * shiftY;
   t.matrix[1][0] = pixman_double_to_fixed(dstToSrc.yx);
   t.matrix[1][1] = pixman_double_to_fixed(dstToSrc.yy);
-  t.matrix[1][2] = pixman_double_to_fixed(dstToSrc.y0);
+  t.matrix[1][2] = pixman_double_to_fixed(dstToSrc.y0) + t.matrix[1][0] * shiftX + t.matrix[1][1] * shiftY;
   t.matrix[2][0] = 0;
   t.matrix[2][1] = 0;
   t.matrix[2][2] = pixman_fixed_1;
@@ -429,7 +432,7 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
       if (!scaled && cache.Repeats(key, source.shared)) {
         auto made = std::make_shared<Image>(w, h);
         PixmanRef from = Wrap(img, ix, iy, iw, ih);
-        SetTransform(from.get(), (Affine::Translate(-quadBox.x0, -quadBox.y0) * m).Inverse());
+        SetTransform(from.get(), m.Inverse(), quadBox.x0, quadBox.y0);
         SetFilter(from.get(), m.xx, m.yy);
         pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
         PixmanRef to = Wrap(*made);

@@ -1,0 +1,412 @@
+#include "engine/render/Painter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/render/Pictures.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::test;
+
+Quad At(float x, float y, float w, float h) {
+  Quad q;
+  q.size = {w, h};
+  q.pivot = {0, 0};
+  q.transform = Affine::Translate(x, y);
+  return q;
+}
+
+int MaxDiff(const Image& a, const Image& b) {
+  int d = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint32_t p = a.At(x, y), q = b.At(x, y);
+      d = std::max({d, std::abs(A(p) - A(q)), std::abs(R(p) - R(q)), std::abs(G(p) - G(q)), std::abs(B(p) - B(q))});
+    }
+  return d;
+}
+
+TEST(Painter, ClearWritesThePremultipliedColour) {
+  Renderer2D r;
+  Image target(3, 2);
+  Painter(r, target).Clear({1, 0.5f, 0, 0.5f});
+  EXPECT_EQ(target.At(2, 1), Argb(128, 128, 64, 0));
+}
+
+TEST(Painter, ScaleOneAtWholePixelsCopiesTheSourceExactly) {
+  Renderer2D r;
+  const ImagePtr photo = Share(Photo(8, 6));
+  Image target = Solid(12, 10, Argb(255, 0, 0, 0));
+  Painter(r, target).DrawImage(photo, At(3, 2, 8, 6));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(target.At(x + 3, y + 2), photo->At(x, y)) << x << "," << y;
+  EXPECT_EQ(target.At(2, 2), Argb(255, 0, 0, 0));
+  EXPECT_EQ(target.At(11, 8), Argb(255, 0, 0, 0));
+}
+
+// Tint, alpha and blend against a known background: the arithmetic every
+// coloured image, faded group and particle relies on.
+TEST(Painter, TintAlphaAndBlendCombineWithTheBackground) {
+  struct Case {
+    const char* name;
+    uint32_t source;
+    Color tint;
+    float alpha;
+    BlendMode blend;
+    uint32_t expected;  // over a background of Argb(255, 100, 100, 100)
+  };
+  const Case cases[] = {
+      {"opaque white over", Argb(255, 200, 40, 0), Color::White(), 1, BlendMode::Normal, Argb(255, 200, 40, 0)},
+      {"half alpha", Argb(255, 200, 40, 0), Color::White(), 0.5f, BlendMode::Normal, Argb(255, 150, 70, 50)},
+      {"tinted red channel", Argb(255, 200, 200, 200), {0.5f, 1, 0, 1}, 1, BlendMode::Normal,
+       Argb(255, 100, 200, 0)},
+      {"tinted and faded", Argb(255, 200, 200, 200), {0.5f, 1, 0, 0.5f}, 1, BlendMode::Normal,
+       Argb(255, 100, 150, 50)},
+      {"translucent source", Argb(128, 128, 0, 0), Color::White(), 1, BlendMode::Normal, Argb(255, 178, 50, 50)},
+      {"additive", Argb(255, 100, 20, 200), Color::White(), 1, BlendMode::Additive, Argb(255, 200, 120, 255)},
+      {"additive tinted", Argb(255, 200, 200, 200), {1, 0.5f, 0, 1}, 1, BlendMode::Additive,
+       Argb(255, 255, 200, 100)},
+  };
+  for (const Case& c : cases) {
+    Renderer2D r;
+    Image target = Solid(4, 4, Argb(255, 100, 100, 100));
+    DrawOptions o;
+    o.tint = c.tint;
+    o.alpha = c.alpha;
+    o.blend = c.blend;
+    Painter(r, target).DrawImage(Share(Solid(2, 2, c.source)), At(1, 1, 2, 2), o);
+    const uint32_t got = target.At(1, 1), want = c.expected;
+    EXPECT_NEAR(A(got), A(want), 1) << c.name;
+    EXPECT_NEAR(R(got), R(want), 1) << c.name;
+    EXPECT_NEAR(G(got), G(want), 1) << c.name;
+    EXPECT_NEAR(B(got), B(want), 1) << c.name;
+    EXPECT_EQ(target.At(0, 0), Argb(255, 100, 100, 100)) << c.name << ": drew outside the quad";
+  }
+}
+
+TEST(Painter, OpaqueFastPathLeavesEverythingOutsideTheQuad) {
+  Renderer2D r;
+  Image target = Solid(20, 20, Argb(255, 9, 9, 9));
+  Quad q = At(4.4f, 5.6f, 7, 3);  // scaled and off the pixel grid
+  q.size = {9.5f, 4.2f};
+  Painter(r, target).DrawImage(Share(Photo(7, 3)), q);
+  // Edges land on rounded pixels: x 4..13, y 6..9.
+  EXPECT_EQ(target.At(3, 7), Argb(255, 9, 9, 9));
+  EXPECT_EQ(target.At(14, 7), Argb(255, 9, 9, 9));
+  EXPECT_EQ(target.At(8, 5), Argb(255, 9, 9, 9));
+  EXPECT_EQ(target.At(8, 10), Argb(255, 9, 9, 9));
+  EXPECT_NE(target.At(4, 6), Argb(255, 9, 9, 9));
+  EXPECT_NE(target.At(13, 9), Argb(255, 9, 9, 9));
+}
+
+// The pre-scaled copy kicks in from the second frame a scale repeats; the
+// picture must not change when it does.
+TEST(Painter, RepeatedScaleDrawsTheSameFromItsCachedCopy) {
+  const ImagePtr photo = Share(Photo(64, 48, 5));
+  const ImagePtr sprite = Share(SoftDisc(40));
+  for (float scale : {0.3f, 0.9f, 1.37f}) {
+    Renderer2D r;
+    std::vector<Image> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+      Image target = Solid(100, 80, Argb(255, 20, 30, 40));
+      Painter p(r, target);
+      Quad q = At(3.25f, 7.5f, 64 * scale, 48 * scale);
+      p.DrawImage(photo, q);
+      DrawOptions tinted;
+      tinted.tint = {1, 0.5f, 0.25f, 0.8f};
+      p.DrawImage(sprite, At(40.7f, 20.2f, 40 * scale, 40 * scale), tinted);
+      frames.push_back(target);
+      r.EndFrame();
+    }
+    EXPECT_GT(r.Cache().Entries(), 0u);
+    EXPECT_LE(MaxDiff(frames[0], frames[1]), 1) << "scale " << scale;
+    EXPECT_LE(MaxDiff(frames[0], frames[2]), 1) << "scale " << scale;
+  }
+}
+
+TEST(Painter, SourceRectangleAndYUpPickAndOrientThePixels) {
+  Renderer2D r;
+  const ImagePtr photo = Share(Photo(16, 16, 4));
+  Image down(4, 4), up(4, 4);
+  Quad q = At(0, 0, 4, 4);
+  q.source = {8, 4, 4, 4};
+  Painter(r, down).DrawImage(photo, q);
+  // y-up local space with a transform that flips y back to the screen.
+  Quad u = q;
+  u.transform = Affine::Translate(0, 4) * Affine::Scale(1, -1);
+  Painter(r, up).DrawImage(photo, u);
+  u.yUp = true;
+  Image upright(4, 4);
+  Painter(r, upright).DrawImage(photo, u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      ASSERT_EQ(down.At(x, y), photo->At(8 + x, 4 + y));
+      ASSERT_EQ(upright.At(x, y), photo->At(8 + x, 4 + y)) << "y-up quad drawn upside down";
+      ASSERT_NEAR(G(up.At(x, y)), G(photo->At(8 + x, 7 - y)), 1) << "flip without yUp mirrors";
+    }
+}
+
+TEST(Painter, RotationTurnsClockwiseAboutThePivot) {
+  Renderer2D r;
+  // Left half red, right half blue: turned 90° the red half lands on top.
+  Image two(20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) two.Row(y)[x] = x < 10 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255);
+  Image target = Solid(40, 40, Argb(255, 0, 0, 0));
+  Quad q;
+  q.size = {20, 20};
+  q.transform = Affine::Translate(20, 20) * Affine::Rotate(90);
+  Painter(r, target).DrawImage(Share(two), q);
+  EXPECT_GT(R(target.At(20, 13)), 200);
+  EXPECT_GT(B(target.At(20, 27)), 200);
+  EXPECT_EQ(target.At(5, 5), Argb(255, 0, 0, 0));
+}
+
+// Probes at the quarter points of a 40 × 40 quad, in display terms.
+struct FillCase {
+  const char* name;
+  FillMethod method;
+  int origin;
+  bool clockwise;
+  float amount;
+  std::vector<std::pair<Vec2, bool>> probes;  // (u, v) in 0..1 → drawn?
+};
+
+TEST(Painter, FillMethodsShowTheRightPart) {
+  const FillCase cases[] = {
+      {"horizontal from left", FillMethod::Horizontal, 0, true, 0.5f, {{{0.25f, 0.5f}, true}, {{0.75f, 0.5f}, false}}},
+      {"horizontal from right", FillMethod::Horizontal, 1, true, 0.25f,
+       {{{0.9f, 0.5f}, true}, {{0.6f, 0.5f}, false}}},
+      {"vertical from bottom", FillMethod::Vertical, 0, true, 0.5f, {{{0.5f, 0.75f}, true}, {{0.5f, 0.25f}, false}}},
+      {"vertical from top", FillMethod::Vertical, 1, true, 0.5f, {{{0.5f, 0.25f}, true}, {{0.5f, 0.75f}, false}}},
+      {"radial 360 bottom clockwise quarter", FillMethod::Radial360, 0, true, 0.25f,
+       {{{0.25f, 0.75f}, true}, {{0.75f, 0.75f}, false}, {{0.25f, 0.25f}, false}}},
+      {"radial 360 bottom anticlockwise quarter", FillMethod::Radial360, 0, false, 0.25f,
+       {{{0.75f, 0.75f}, true}, {{0.25f, 0.75f}, false}}},
+      {"radial 360 top clockwise half", FillMethod::Radial360, 2, true, 0.5f,
+       {{{0.75f, 0.5f}, true}, {{0.25f, 0.5f}, false}}},
+      {"radial 180 bottom clockwise half", FillMethod::Radial180, 0, true, 0.5f,
+       {{{0.25f, 0.6f}, true}, {{0.75f, 0.6f}, false}}},
+      {"radial 180 left clockwise half", FillMethod::Radial180, 1, true, 0.5f,
+       {{{0.5f, 0.25f}, true}, {{0.5f, 0.75f}, false}}},
+      {"radial 90 bottom-left clockwise half", FillMethod::Radial90, 0, true, 0.5f,
+       {{{0.2f, 0.4f}, true}, {{0.6f, 0.8f}, false}}},
+      {"radial 90 top-right anticlockwise half", FillMethod::Radial90, 2, false, 0.5f,
+       {{{0.4f, 0.2f}, true}, {{0.8f, 0.6f}, false}}},
+      {"radial amount zero draws nothing", FillMethod::Radial360, 0, true, 0,
+       {{{0.25f, 0.75f}, false}, {{0.75f, 0.25f}, false}}},
+  };
+  for (bool yUp : {false, true}) {
+    for (const FillCase& c : cases) {
+      Renderer2D r;
+      Image target = Solid(60, 60, Argb(255, 0, 0, 0));
+      Quad q = At(10, 10, 40, 40);
+      if (yUp) {
+        q.yUp = true;
+        q.pivot = {0, 0};
+        q.transform = Affine::Translate(10, 50) * Affine::Scale(1, -1);
+      }
+      DrawOptions o;
+      o.fill = Fill{c.method, c.amount, c.origin, c.clockwise};
+      Painter(r, target).FillRect(q, {1, 1, 1, 1}, o);
+      for (const auto& [uv, drawn] : c.probes) {
+        const uint32_t px = target.At(int(10 + uv.x * 40), int(10 + uv.y * 40));
+        EXPECT_EQ(R(px) > 128, drawn) << c.name << (yUp ? " (y up)" : "") << " at " << uv.x << "," << uv.y;
+      }
+    }
+  }
+}
+
+TEST(Painter, TintedRadialFillKeepsTheTint) {
+  Renderer2D r;
+  Image target = Solid(40, 40, Argb(255, 0, 0, 0));
+  DrawOptions o;
+  o.fill = Fill{FillMethod::Radial360, 0.5f, 0, true};
+  o.tint = {1, 0, 0, 1};
+  Painter(r, target).DrawImage(Share(Solid(4, 4, Argb(255, 255, 255, 255))), At(0, 0, 40, 40), o);
+  EXPECT_EQ(target.At(10, 20), Argb(255, 255, 0, 0));
+  EXPECT_EQ(target.At(30, 20), Argb(255, 0, 0, 0));
+}
+
+TEST(Painter, MaterialShadersChangeHowImagesDraw) {
+  Renderer2D r;
+  r.SetLights({{{1, 0.5f, 0, 1}, 0.5f}});
+  const ImagePtr img = Share(Solid(2, 2, Argb(255, 100, 100, 100)));
+  struct Case {
+    const char* shader;
+    std::function<void(Material&)> setUp;
+    uint32_t expected;  // over black
+  } cases[] = {
+      {"default", [](Material&) {}, Argb(255, 100, 100, 100)},
+      {"GrayscaleEffect", [](Material&) {}, Argb(255, 100, 100, 100)},
+      {"Light", [](Material&) {}, Argb(255, 150, 125, 100)},
+      {"Mobile/Particles/Additive", [](Material& m) { m.SetColor("_TintColor", {0.5f, 0.25f, 0.5f, 0.5f}); },
+       Argb(255, 100, 50, 100)},
+      {"Mobile/Particles/Alpha Blended", [](Material& m) { m.SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.25f}); },
+       Argb(255, 50, 50, 50)},
+  };
+  for (auto& c : cases) {
+    Material m("m", c.shader);
+    c.setUp(m);
+    Image target = Solid(2, 2, Argb(255, 0, 0, 0));
+    DrawOptions o;
+    o.material = &m;
+    Painter(r, target).DrawImage(img, At(0, 0, 2, 2), o);
+    EXPECT_NEAR(R(target.At(0, 0)), R(c.expected), 1) << c.shader;
+    EXPECT_NEAR(G(target.At(0, 0)), G(c.expected), 1) << c.shader;
+    EXPECT_NEAR(B(target.At(0, 0)), B(c.expected), 1) << c.shader;
+  }
+}
+
+TEST(Painter, GrayscaleMaterialFollowsItsEffectAmount) {
+  Renderer2D r;
+  const ImagePtr img = Share(Solid(2, 2, Argb(255, 200, 0, 0)));
+  Material m("GrayscaleEffect", "GrayscaleEffect");
+  int previousRed = 256;
+  for (float amount : {0.0f, 0.5f, 1.0f}) {
+    m.SetFloat("_EffectAmount", amount);
+    Image target(2, 2);
+    DrawOptions o;
+    o.material = &m;
+    Painter(r, target).DrawImage(img, At(0, 0, 2, 2), o);
+    const uint32_t px = target.At(1, 1);
+    EXPECT_LT(R(px), previousRed);
+    previousRed = R(px);
+    if (amount == 1) {
+      EXPECT_EQ(R(px), G(px));
+    }
+    if (amount == 0) {
+      EXPECT_EQ(px, Argb(255, 200, 0, 0));
+    }
+  }
+}
+
+TEST(Painter, UnknownShaderDrawsAsDefaultAndIsLoggedOnce) {
+  std::vector<std::string> log;
+  Renderer2D r([&](const std::string& line) { log.push_back(line); });
+  Material m("odd", "Custom/Nowhere");
+  DrawOptions o;
+  o.material = &m;
+  o.tint = {1, 0, 0, 1};
+  const ImagePtr img = Share(Solid(2, 2, Argb(255, 255, 255, 255)));
+  Image target(2, 2);
+  for (int i = 0; i < 3; ++i) Painter(r, target).DrawImage(img, At(0, 0, 2, 2), o);
+  EXPECT_EQ(target.At(0, 0), Argb(255, 255, 0, 0));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("Custom/Nowhere"), std::string::npos);
+}
+
+TEST(Painter, EffectsAreComputedOncePerSourceAndParameters) {
+  Renderer2D r;
+  const ImagePtr img = Share(Photo(10, 10));
+  GradientEffect g;
+  g.rotation = 30;
+  const ImagePtr a = r.Gradient(img, g);
+  EXPECT_EQ(r.Gradient(img, g), a);
+  g.rotation = 31;
+  EXPECT_NE(r.Gradient(img, g), a);
+  g.enabled = false;
+  EXPECT_EQ(r.Gradient(img, g), img);
+  const ToneEffect sepia{true, ToneMode::Sepia, 0.5f};
+  EXPECT_EQ(r.Tone(img, sepia), r.Tone(img, sepia));
+  // Another picture, even with equal pixels, is another source.
+  EXPECT_NE(r.Tone(Share(Photo(10, 10)), sepia), r.Tone(img, sepia));
+}
+
+TEST(Painter, CacheForgetsPicturesThatAreGone) {
+  Renderer2D r;
+  ImagePtr img = Share(Photo(10, 10));
+  r.Tone(img, {true, ToneMode::Negative, 1});
+  ASSERT_GT(r.Cache().Entries(), 0u);
+  img.reset();
+  r.EndFrame();
+  EXPECT_EQ(r.Cache().Entries(), 0u);
+}
+
+TEST(Painter, ParticlesHonourMinimumSizeAndBlend) {
+  Renderer2D r;
+  const ImagePtr sprite = Share(Solid(8, 8, Argb(255, 255, 255, 255)));
+  Material additive("p", "Mobile/Particles/Additive");
+  additive.SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+  std::vector<Particle> ps = {{{10, 10}, 0.1f, 0, {0.25f, 0.25f, 0.25f, 1}},
+                              {{10, 10}, 0.1f, 0, {0.25f, 0.25f, 0.25f, 1}}};
+  ParticleStyle style;
+  style.material = &additive;
+  style.minSizePixels = 6;
+  Image target = Solid(20, 20, Argb(255, 10, 10, 10));
+  Painter(r, target).DrawParticles(ps, sprite, style);
+  // Two quarter-grey particles added onto dark grey, six pixels wide.
+  EXPECT_NEAR(R(target.At(10, 10)), 10 + 64 + 64, 2);
+  EXPECT_NEAR(R(target.At(7, 10)), 10 + 128, 2);
+  EXPECT_EQ(target.At(6, 10), Argb(255, 10, 10, 10));
+  EXPECT_EQ(target.At(13, 10), Argb(255, 10, 10, 10));
+}
+
+TEST(Painter, RotatedParticlesTurnTheirSprite) {
+  Renderer2D r;
+  Image bar(16, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x) bar.Row(y)[x] = Argb(255, 255, 255, 255);
+  Image sprite(16, 16);
+  for (int y = 6; y < 10; ++y)
+    for (int x = 0; x < 16; ++x) sprite.Row(y)[x] = Argb(255, 255, 255, 255);
+  std::vector<Particle> ps = {{{20, 20}, 16, 90, Color::White()}};
+  ParticleStyle style;
+  style.blend = BlendMode::Normal;
+  Image target(40, 40);
+  Painter(r, target).DrawParticles(ps, Share(sprite), style);
+  EXPECT_GT(A(target.At(20, 14)), 200);  // the bar now stands upright
+  EXPECT_LT(A(target.At(14, 20)), 50);
+}
+
+TEST(Painter, LineStrokesThroughItsPoints) {
+  Renderer2D r;
+  Image target(30, 30);
+  const std::vector<Vec2> pts = {{5, 5}, {25, 5}, {25, 25}};
+  LineStyle style;
+  style.width = 3;
+  style.startColor = style.endColor = {0, 1, 0, 1};
+  Painter(r, target).DrawLine(pts, style);
+  EXPECT_EQ(target.At(15, 5), Argb(255, 0, 255, 0));
+  EXPECT_EQ(target.At(25, 15), Argb(255, 0, 255, 0));
+  EXPECT_EQ(target.At(15, 15), 0u);
+}
+
+TEST(Painter, RenderTargetDrawsIntoAnotherThroughAQuad) {
+  Renderer2D r;
+  Image texture(16, 16);
+  Image screen = Solid(32, 32, Argb(255, 0, 0, 0));
+  for (int frame = 0; frame < 2; ++frame) {
+    const uint32_t colour = frame == 0 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255);
+    Painter(r, texture).Clear({frame == 0 ? 1.0f : 0.0f, 0, frame == 0 ? 0.0f : 1.0f, 1});
+    // Drawn the same way twice: a render target is never served from a cache.
+    Painter(r, screen).DrawImage(texture, At(0, 0, 32, 32));
+    r.EndFrame();
+    EXPECT_EQ(screen.At(16, 16), colour) << "frame " << frame;
+  }
+}
+
+TEST(Painter, WaveFilterReadsTheGlobalFloats) {
+  Renderer2D r;
+  Image source(40, 8);
+  for (int y = 0; y < 8; ++y) source.Row(y)[20] = Argb(255, 255, 255, 255);
+  Material wave("wave", "WaveFilter");
+  Image target(40, 8);
+  r.SetGlobalFloat("_waveLength", 0);
+  Painter(r, target).CopyThrough(source, &wave);
+  EXPECT_EQ(target.At(20, 2), Argb(255, 255, 255, 255));
+  // A quarter wave over the height: row y moves by 4·sin(2π·(y+½)/32).
+  r.SetGlobalFloat("_waveLength", 4);
+  r.SetGlobalFloat("_waveNumber", 0.25f);
+  Painter(r, target).CopyThrough(source, &wave);
+  const double shift = 4 * std::sin(2 * 3.14159265358979 * 7.5 / 32);
+  EXPECT_EQ(A(target.At(20, 7)), 0);
+  EXPECT_GT(A(target.At(20 + int(std::lround(shift)), 7)), 100);
+}
+
+}  // namespace
+}  // namespace engine
