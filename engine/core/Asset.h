@@ -1,0 +1,118 @@
+#pragma once
+// Assets: pictures, clips, materials, object trees, shared records. One
+// instance per path per run (the asset database caches them), so a write to a
+// shared record asset lasts for the run. Assets made at run time (a decoded
+// user photo) have no path; the database still names them for copies.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+class Asset {
+ public:
+  virtual ~Asset() = default;
+  std::string name;  // shown to the system (a sprite's or material's name)
+  std::string path;  // where it was loaded from, relative to the data root; empty if made at run time
+};
+
+class AssetDb {
+ public:
+  using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& path)>;
+
+  // Asset paths are relative to `root` (the scenes/ folder).
+  static void SetRoot(std::string root);
+  static const std::string& Root();
+  static std::string FullPath(const std::string& path);
+
+  // A loader for assets of type T, chosen by the slot's declared type.
+  template <class T>
+  static void RegisterLoader(Loader loader) {
+    Loaders()[std::type_index(typeid(T))] = std::move(loader);
+  }
+
+  template <class T>
+  static std::shared_ptr<T> Load(const std::string& path) {
+    auto a = LoadAs(std::type_index(typeid(T)), path);
+    auto t = std::dynamic_pointer_cast<T>(a);
+    if (!t) throw EngineError("InvalidCastException", "asset '" + path + "' is not of the requested kind");
+    return t;
+  }
+
+  static std::shared_ptr<Asset> LoadAs(std::type_index type, const std::string& path);
+
+  // A key that names `asset` in copies: its path, or a run-time name.
+  static std::string KeyOf(const std::shared_ptr<Asset>& asset);
+  // Resolves a run-time key made by KeyOf; nullptr when unknown or gone.
+  static std::shared_ptr<Asset> FindRuntime(const std::string& key);
+  static bool IsRuntimeKey(const std::string& key);
+
+  // Drops the cache (tests; a new run).
+  static void Clear();
+
+ private:
+  static std::map<std::type_index, Loader>& Loaders();
+};
+
+template <class T>
+class AssetPtr {
+ public:
+  AssetPtr() = default;
+  AssetPtr(std::shared_ptr<T> p) : ptr_(std::move(p)) {}
+  AssetPtr(std::nullptr_t) {}
+
+  T* get() const { return ptr_.get(); }
+  T* operator->() const {
+    if (!ptr_) throw NullReferenceError("asset reference not set");
+    return ptr_.get();
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return ptr_ != nullptr; }
+  bool operator==(const AssetPtr& o) const { return ptr_ == o.ptr_; }
+  const std::shared_ptr<T>& shared() const { return ptr_; }
+  void reset() { ptr_.reset(); }
+
+  class SlotImpl final : public AssetSlot {
+   public:
+    explicit SlotImpl(std::shared_ptr<T>& p) : p_(p) {}
+    std::shared_ptr<Asset> GetAsset() const override { return p_; }
+    bool SetAsset(const std::shared_ptr<Asset>& a) override {
+      if (!a) {
+        p_.reset();
+        return true;
+      }
+      auto t = std::dynamic_pointer_cast<T>(a);
+      if (!t) return false;
+      p_ = std::move(t);
+      return true;
+    }
+    std::shared_ptr<Asset> Load(const std::string& path) override { return AssetDb::Load<T>(path); }
+
+   private:
+    std::shared_ptr<T>& p_;
+  };
+  SlotImpl Slot() { return SlotImpl(ptr_); }
+
+ private:
+  std::shared_ptr<T> ptr_;
+};
+
+#define QUIB_RECORD_ASSET(Type)                                \
+ public:                                                       \
+  static constexpr const char* kTypeName = #Type;              \
+  const char* TypeName() const override { return kTypeName; } \
+                                                               \
+ private:
+
+// A shared data record stored as an asset ("*.asset.json": {"type": ..., fields}).
+class RecordAsset : public Asset, public Record {
+ public:
+  virtual const char* TypeName() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Work that completes on a later frame: scene loads, web requests, archive
+// loads, a recorder finishing. The engine polls every live operation once per
+// frame; completion callbacks run on the main thread when it becomes done.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
+ public:
+  virtual ~AsyncOperation() = default;
+
+  bool isDone() const { return done_; }
+  float progress() const { return done_ ? 1.0f : progress_; }
+  // Set when the operation ended in failure; empty on success.
+  const std::string& error() const { return error_; }
+
+  // Runs at once if already done.
+  void OnCompleted(std::function<void(AsyncOperation&)> callback);
+
+  // Called by the engine once per frame while not done.
+  virtual void Poll() {}
+
+ protected:
+  void SetProgress(float p) { progress_ = p; }
+  void Complete(std::string error = {});
+
+ private:
+  bool done_ = false;
+  float progress_ = 0;
+  std::string error_;
+  std::vector<std::function<void(AsyncOperation&)>> callbacks_;
+};
+
+// An operation finished by outside code (tests, simple adapters).
+class ManualOperation : public AsyncOperation {
+ public:
+  void Finish(std::string error = {}) { Complete(std::move(error)); }
+  void Progress(float p) { SetProgress(p); }
+};
+
+// Wraps a std::shared_future-like poll function.
+class PolledOperation : public AsyncOperation {
+ public:
+  // `poll` returns true when done; it may set `error`.
+  explicit PolledOperation(std::function<bool(float& progress, std::string& error)> poll) : poll_(std::move(poll)) {}
+  void Poll() override {
+    float p = progress();
+    std::string err;
+    bool finished = poll_(p, err);
+    SetProgress(p);
+    if (finished) Complete(std::move(err));
+  }
+
+ private:
+  std::function<bool(float&, std::string&)> poll_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Reading and writing declared fields as JSON.
+//
+// One rule for what a document may hold: a missing member keeps the field's
+// current value (its default); so does a member of the wrong JSON type, a
+// number outside the field's range (32-bit integers, single-precision
+// floats), a fraction for an integer field, or null, except that null sets a
+// nullable string to null. Each such mismatch is noted in `warnings`.
+// Members that name no field are ignored. Numbers are written and read
+// without regard to the locale.
+//
+// References are {"ref": id} and assets {"asset": "path"}; how ids map to live
+// objects is the caller's (scene files use their own ids, copies live ids).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+struct FieldReadOptions {
+  // Maps a document id to a live object id (0: unknown).
+  std::function<ObjectId(uint64_t)> resolveRef;
+  std::vector<std::string>* warnings = nullptr;
+  std::string where;  // prefix for warnings, e.g. the file and component
+};
+
+void ReadFields(const Json& doc, Record& record, const FieldReadOptions& options = {});
+void ReadFields(const Json& doc, const std::function<void(FieldVisitor&)>& visit, const FieldReadOptions& options);
+
+struct FieldWriteOptions {
+  // How a reference is written; default {"ref": live id}.
+  std::function<Json(const RefBase&)> writeRef;
+};
+
+Json WriteFields(Record& record, const FieldWriteOptions& options = {});
+Json WriteFields(const std::function<void(FieldVisitor&)>& visit, const FieldWriteOptions& options);
+
+// Parses a JSON record into a fresh T (a struct with Fields). Throws
+// ArgumentError when the text is not JSON or not an object.
+template <class T>
+T FromJson(const std::string& text, std::vector<std::string>* warnings = nullptr) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw ArgumentError(std::string("JSON parse error: ") + e.what());
+  }
+  if (!doc.is_object()) throw ArgumentError("JSON value is not an object");
+  T value{};
+  FieldReadOptions opt;
+  opt.warnings = warnings;
+  ReadFields(doc, [&](FieldVisitor& v) { value.Fields(v); }, opt);
+  return value;
+}
+
+template <class T>
+std::string ToJson(T& value) {
+  return WriteFields([&](FieldVisitor& v) { value.Fields(v); }, {}).dump();
+}
+
+}  // namespace engine

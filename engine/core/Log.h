@@ -1,0 +1,44 @@
+#pragma once
+// The engine log: plain text lines, no level or time stamp added. Lines go to
+// every attached sink (stderr by default); tests attach a capture.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log {
+ public:
+  using Sink = std::function<void(std::string_view line)>;
+
+  static void Write(std::string_view line);
+
+  // Returns a token for RemoveSink. The default stderr sink can be switched off.
+  static int AddSink(Sink sink);
+  static void RemoveSink(int token);
+  static void SetStderr(bool enabled);
+};
+
+// Collects log lines for as long as it lives (tests, the host protocol).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<std::string> Lines() const;
+  bool Contains(std::string_view text) const;
+  size_t Count(std::string_view text) const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  int token_;
+};
+
+}  // namespace engine
