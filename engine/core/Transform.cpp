@@ -86,7 +86,7 @@ void Transform::SetAsLastSibling() {
 }
 
 Affine2D Transform::LocalMatrix() const {
-  return Affine2D::Translate(localPosition.x, localPosition.y) * Affine2D::RotateDegrees(localEulerAngles.z) *
+  return Affine2D::Translate(localPosition.x, localPosition.y) * Affine2D::Rotate(localEulerAngles.z) *
          Affine2D::Scale(localScale.x, localScale.y);
 }
 
@@ -107,7 +107,7 @@ void Transform::set_position(Vec3 world) {
   if (auto* rt = dynamic_cast<RectTransform*>(this)) {
     // Keep the anchored position in step: translation = anchor reference + anchoredPosition.
     Affine2D current = rt->LocalMatrix();
-    rt->anchoredPosition = rt->anchoredPosition + Vec2{local.x - current.tx, local.y - current.ty};
+    rt->anchoredPosition = rt->anchoredPosition + Vec2{static_cast<float>(local.x - current.x0), static_cast<float>(local.y - current.y0)};
   } else {
     localPosition = {local.x, local.y, world.z};
   }
@@ -121,20 +121,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (!worldPositionStays) return;
   Affine2D parentWorld = newParent ? newParent->WorldMatrix() : Affine2D{};
   Affine2D local = parentWorld.Inverse() * world;
-  float sx = std::sqrt(local.a * local.a + local.b * local.b);
-  float sy = std::sqrt(local.c * local.c + local.d * local.d);
-  float det = local.a * local.d - local.b * local.c;
-  if (det < 0) sy = -sy;
-  float angle = std::atan2(local.b, local.a) * 180.0f / 3.14159265358979f;
+  float sx = static_cast<float>(std::sqrt(local.xx * local.xx + local.yx * local.yx));
+  float sy = static_cast<float>(std::sqrt(local.xy * local.xy + local.yy * local.yy));
+  if (local.Determinant() < 0) sy = -sy;
+  float angle = static_cast<float>(std::atan2(local.yx, local.xx) * 180.0 / 3.14159265358979);
   localEulerAngles.z = angle;
   localScale.x = sx;
   localScale.y = sy;
   if (auto* rt = dynamic_cast<RectTransform*>(this)) {
     Affine2D now = rt->LocalMatrix();
-    rt->anchoredPosition = rt->anchoredPosition + Vec2{local.tx - now.tx, local.ty - now.ty};
+    rt->anchoredPosition = rt->anchoredPosition + Vec2{static_cast<float>(local.x0 - now.x0), static_cast<float>(local.y0 - now.y0)};
   } else {
-    localPosition.x = local.tx;
-    localPosition.y = local.ty;
+    localPosition.x = static_cast<float>(local.x0);
+    localPosition.y = static_cast<float>(local.y0);
   }
 }
 
@@ -175,7 +174,7 @@ Affine2D RectTransform::LocalMatrix() const {
   float refX = minX + (maxX - minX) * pivot.x;
   float refY = minY + (maxY - minY) * pivot.y;
   return Affine2D::Translate(refX + anchoredPosition.x, refY + anchoredPosition.y) *
-         Affine2D::RotateDegrees(localEulerAngles.z) * Affine2D::Scale(localScale.x, localScale.y);
+         Affine2D::Rotate(localEulerAngles.z) * Affine2D::Scale(localScale.x, localScale.y);
 }
 
 Vec2 RectTransform::offsetMin() const {
