@@ -21,8 +21,10 @@
 //   G<n>  n significant digits (none or 0: as ToText)
 //   R     as ToText (floating point only)
 //   D<n>  integers only, zero-padded to n digits
-// Ties between two equally near results go to the even digit of the exact
-// binary value (0.125 -> F2 -> "0.12"; 2.675 is really 2.67499.. -> "2.67").
+// Custom patterns such as "0.00" or "#" are not supported (FormatError).
+// Floating-point rounding works on the exact binary value, ties to the even
+// digit (0.125 -> F2 -> "0.12"; 2.675 is really 2.67499.. -> "2.67"); integer
+// digits cut by E or G round half up (12355 -> E2 -> "1.24E+004").
 // A floating-point value that rounds to zero keeps its minus sign
 // (-0.001 -> F2 -> "-0.00"); integers never show "-0".
 
