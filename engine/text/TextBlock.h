@@ -1,0 +1,57 @@
+#pragma once
+// The text of one text component, kept between frames: it lays the string
+// out again only when the string or a layout field of the style changes, and
+// draws again only when something visible changes (colour, outline, shadow,
+// how many letters are revealed). Asking for the image of an unchanged text
+// is a pointer copy.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/text/TextLayout.h"
+#include "engine/text/TextStyle.h"
+
+namespace engine {
+
+class TextBlock {
+ public:
+  TextBlock() = default;
+  TextBlock(std::string text, TextStyle style) : text_(std::move(text)), style_(std::move(style)) {}
+
+  void SetText(const std::string& text);
+  void SetStyle(const TextStyle& style);
+  // How many grapheme clusters to draw, in reading order; < 0 for all. For
+  // per-letter animation: reveal 0, 1, 2 ... up to ClusterCount().
+  void SetVisibleClusters(int count);
+
+  const std::string& Text() const { return text_; }
+  const TextStyle& Style() const { return style_; }
+  int VisibleClusters() const { return visible_; }
+
+  const RenderedText& Render();
+  const TextMetrics& Measure();
+  int ClusterCount() { return Measure().clusters; }
+  std::vector<ShapedRun> Runs();
+
+  // How often this block has laid out and drawn, for tests and profiling.
+  int LayoutCount() const { return layouts_; }
+  int DrawCount() const { return draws_; }
+
+ private:
+  const TextLayout& Layout();
+
+  std::string text_;
+  TextStyle style_;
+  int visible_ = -1;
+
+  std::unique_ptr<TextLayout> layout_;
+  bool drawn_ = false;
+  TextStyle drawnStyle_;
+  int drawnVisible_ = -1;
+  RenderedText rendered_;
+  int layouts_ = 0;
+  int draws_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,297 @@
+#include "engine/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <hb.h>
+#include <pango/pangocairo.h>
+
+#include "engine/text/TextFonts.h"
+#include "engine/text/TextLanguage.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxImageSide = 8192;
+constexpr gunichar kDottedCircle = 0x25CC;
+
+float FromPango(int units) { return static_cast<float>(units) / PANGO_SCALE; }
+
+PangoAlignment ToPango(TextAlign a, bool rightToLeft) {
+  // Pango aligns relative to the paragraph's direction; the style means the
+  // box's own left and right.
+  switch (a) {
+    case TextAlign::Left: return rightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+    case TextAlign::Center: return PANGO_ALIGN_CENTER;
+    case TextAlign::Right: return rightToLeft ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
+  }
+  return PANGO_ALIGN_LEFT;
+}
+
+// Characters that legitimately shape to no glyph at all.
+bool DrawsNothing(gunichar c) {
+  if (g_unichar_iszerowidth(c) || g_unichar_isspace(c)) return true;
+  switch (g_unichar_type(c)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR: return true;
+    default: return false;
+  }
+}
+
+template <typename Fn>
+void ForEachRun(PangoLayout* layout, Fn&& fn) {
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    if (PangoLayoutRun* run = pango_layout_iter_get_run(iter)) fn(run);
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+}
+
+void SetSource(cairo_t* cr, const TextColor& c, float alphaScale = 1) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alphaScale);
+}
+
+}  // namespace
+
+bool TextLayout::SameLayout(const TextStyle& a, const TextStyle& b) {
+  return a.fontFamily == b.fontFamily && a.fontSize == b.fontSize && a.bold == b.bold && a.italic == b.italic &&
+         a.align == b.align && a.verticalAlign == b.verticalAlign && a.width == b.width && a.height == b.height &&
+         a.wrap == b.wrap && a.lineSpacing == b.lineSpacing && a.language == b.language;
+}
+
+TextLayout::TextLayout(std::string text, const TextStyle& style) : text_(std::move(text)), style_(style) {
+  // Invalid UTF-8 would make Pango warn and guess; replace it up front.
+  if (!g_utf8_validate(text_.data(), static_cast<gssize>(text_.size()), nullptr)) {
+    gchar* fixed = g_utf8_make_valid(text_.data(), static_cast<gssize>(text_.size()));
+    text_ = fixed;
+    g_free(fixed);
+  }
+  language_ = TextLanguage::Resolve(style_.language, text_);
+
+  TextFonts& fonts = TextFonts::Shared();
+  auto lock = fonts.Lock();
+  layout_ = pango_layout_new(fonts.Context());
+
+  PangoFontDescription* desc = pango_font_description_new();
+  const std::string families = TextFonts::FamilyList(style_.fontFamily);
+  pango_font_description_set_family(desc, families.c_str());
+  pango_font_description_set_absolute_size(desc, std::max(1.0f, style_.fontSize) * PANGO_SCALE);
+  pango_font_description_set_weight(desc, style_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, style_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_layout_set_font_description(layout_, desc);
+  pango_font_description_free(desc);
+
+  if (!language_.empty()) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(language_.c_str())));
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
+  }
+  if (style_.width > 0 && style_.wrap) {
+    pango_layout_set_width(layout_, static_cast<int>(style_.width * PANGO_SCALE));
+    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+  }
+  pango_layout_set_text(layout_, text_.data(), static_cast<int>(text_.size()));
+
+  PangoLayoutLine* first = pango_layout_get_line_readonly(layout_, 0);
+  const bool rtl = first && pango_layout_line_get_resolved_direction(first) == PANGO_DIRECTION_RTL;
+  pango_layout_set_alignment(layout_, ToPango(style_.align, rtl));
+
+  if (style_.lineSpacing > 0 && style_.lineSpacing != 1 && pango_layout_get_line_count(layout_) > 1) {
+    // Pango's own factor scales the font size, not the line; scale the
+    // distance between baselines the text already has.
+    // Fetched again: changing the alignment above dropped the old lines.
+    PangoRectangle lineRect;
+    pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, 0), nullptr, &lineRect);
+    pango_layout_set_spacing(layout_, static_cast<int>(std::lround((style_.lineSpacing - 1) * lineRect.height)));
+  }
+
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout_, &ink, &logical);
+  metrics_.width = FromPango(logical.width);
+  metrics_.height = FromPango(logical.height);
+  metrics_.inkX = FromPango(ink.x);
+  metrics_.inkY = FromPango(ink.y);
+  metrics_.inkWidth = FromPango(ink.width);
+  metrics_.inkHeight = FromPango(ink.height);
+
+  // Where the layout sits in its box. Wrapped text is aligned by Pango inside
+  // the box width; unwrapped text is as wide as its longest line and placed
+  // here. Whole pixels keep cached images identical wherever they are drawn.
+  if (style_.width > 0 && !style_.wrap) {
+    const float slack = style_.width - metrics_.width;
+    if (style_.align == TextAlign::Center) originX_ = slack / 2;
+    if (style_.align == TextAlign::Right) originX_ = slack;
+    originX_ = std::round(originX_);
+  }
+  if (style_.height > 0) {
+    const float slack = style_.height - metrics_.height;
+    if (style_.verticalAlign == TextVerticalAlign::Middle) originY_ = slack / 2;
+    if (style_.verticalAlign == TextVerticalAlign::Bottom) originY_ = slack;
+    originY_ = std::round(originY_);
+  }
+  metrics_.lines = pango_layout_get_line_count(layout_);
+
+  int nAttrs = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout_, &nAttrs);
+  const char* p = text_.c_str();
+  for (int i = 0; i + 1 < nAttrs && *p; ++i, p = g_utf8_next_char(p))
+    if (attrs[i].is_cursor_position) clusterStarts_.push_back(static_cast<int>(p - text_.c_str()));
+  metrics_.clusters = static_cast<int>(clusterStarts_.size());
+}
+
+TextLayout::~TextLayout() {
+  if (layout_) {
+    auto lock = TextFonts::Shared().Lock();
+    g_object_unref(layout_);
+  }
+}
+
+int TextLayout::CutoffByte(int visibleClusters) const {
+  if (visibleClusters < 0 || visibleClusters >= static_cast<int>(clusterStarts_.size()))
+    return static_cast<int>(text_.size());
+  return clusterStarts_[static_cast<size_t>(visibleClusters)];
+}
+
+RenderedText TextLayout::Draw(const TextStyle& paint, int visibleClusters) const {
+  auto lock = TextFonts::Shared().Lock();
+  RenderedText out;
+  out.boxWidth = style_.width > 0 ? style_.width : metrics_.width;
+  out.boxHeight = style_.height > 0 ? style_.height : metrics_.height;
+
+  const float x0 = originX_, y0 = originY_;
+
+  // Everything that may receive paint, in box coordinates.
+  const bool hasInk = metrics_.inkWidth > 0 && metrics_.inkHeight > 0;
+  if (!hasInk) {
+    out.image = std::make_shared<const Image>();
+    return out;
+  }
+  const float grow = (paint.outline.enabled ? std::max(0.0f, paint.outline.width) : 0.0f) + 1.0f;
+  float left = metrics_.inkX + x0 - grow, top = metrics_.inkY + y0 - grow;
+  float right = metrics_.inkX + x0 + metrics_.inkWidth + grow, bottom = metrics_.inkY + y0 + metrics_.inkHeight + grow;
+  if (paint.shadow.enabled) {
+    left = std::min(left, left + paint.shadow.offsetX);
+    right = std::max(right, right + paint.shadow.offsetX);
+    top = std::min(top, top + paint.shadow.offsetY);
+    bottom = std::max(bottom, bottom + paint.shadow.offsetY);
+  }
+  left = std::min(left, 0.0f);
+  top = std::min(top, 0.0f);
+  right = std::max(right, out.boxWidth);
+  bottom = std::max(bottom, out.boxHeight);
+  const int ix = static_cast<int>(std::floor(left));
+  const int iy = static_cast<int>(std::floor(top));
+  const int w = std::min(kMaxImageSide, static_cast<int>(std::ceil(right)) - ix);
+  const int h = std::min(kMaxImageSide, static_cast<int>(std::ceil(bottom)) - iy);
+  out.offsetX = ix;
+  out.offsetY = iy;
+
+  auto image = std::make_shared<Image>(w, h);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(image->pixels.data(), CAIRO_FORMAT_ARGB32, w, h, image->stride);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, x0 - ix, y0 - iy);
+
+  // Hide the glyphs of clusters not yet revealed; their advances stay, so the
+  // revealed ones keep their places. Restored below: the layout is reused.
+  struct Hidden {
+    PangoGlyphInfo* info;
+    PangoGlyph glyph;
+  };
+  std::vector<Hidden> hidden;
+  const int cutoff = CutoffByte(visibleClusters);
+  if (cutoff < static_cast<int>(text_.size())) {
+    ForEachRun(layout_, [&](PangoLayoutRun* run) {
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+        if (run->item->offset + run->glyphs->log_clusters[i] >= cutoff) {
+          PangoGlyphInfo* g = &run->glyphs->glyphs[i];
+          hidden.push_back({g, g->glyph});
+          g->glyph = PANGO_GLYPH_EMPTY;
+        }
+      }
+    });
+  }
+
+  const bool outline = paint.outline.enabled && paint.outline.width > 0;
+  if (outline || paint.shadow.enabled) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, paint.outline.width * 2);  // half the stroke lies inside the glyph
+  }
+  if (paint.shadow.enabled && paint.shadow.color.a > 0) {
+    // The silhouette of text and outline, drawn opaque then faded as one, so
+    // overlapping strokes do not darken the shadow.
+    cairo_save(cr);
+    cairo_translate(cr, paint.shadow.offsetX, paint.shadow.offsetY);
+    cairo_push_group(cr);
+    cairo_set_source_rgb(cr, paint.shadow.color.r, paint.shadow.color.g, paint.shadow.color.b);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_layout_path(cr, layout_);
+    if (outline) {
+      cairo_stroke_preserve(cr);
+    }
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, paint.shadow.color.a);
+    cairo_restore(cr);
+  }
+  if (outline && paint.outline.color.a > 0) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_layout_path(cr, layout_);
+    SetSource(cr, paint.outline.color);
+    cairo_stroke(cr);
+  }
+  if (paint.color.a > 0) {
+    cairo_move_to(cr, 0, 0);
+    SetSource(cr, paint.color);
+    pango_cairo_show_layout(cr, layout_);
+  }
+
+  for (const Hidden& h2 : hidden) h2.info->glyph = h2.glyph;
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  out.image = std::move(image);
+  return out;
+}
+
+std::vector<ShapedRun> TextLayout::Runs() const {
+  auto lock = TextFonts::Shared().Lock();
+  std::vector<ShapedRun> runs;
+  ForEachRun(layout_, [&](PangoLayoutRun* run) {
+    ShapedRun r;
+    const PangoItem* item = run->item;
+    r.text.assign(text_, static_cast<size_t>(item->offset), static_cast<size_t>(item->length));
+    r.bidiLevel = item->analysis.level;
+    if (item->analysis.language) r.language = pango_language_to_string(item->analysis.language);
+    hb_codepoint_t dotted = 0;
+    bool hasDotted = false;
+    if (PangoFont* font = item->analysis.font) {
+      PangoFontDescription* d = pango_font_describe(font);
+      if (const char* family = pango_font_description_get_family(d)) r.fontFamily = family;
+      pango_font_description_free(d);
+      if (hb_font_t* hb = pango_font_get_hb_font(font)) hasDotted = hb_font_get_nominal_glyph(hb, kDottedCircle, &dotted);
+    }
+    // A dotted circle the text asked for is not a broken cluster.
+    const bool textHasDotted = r.text.find("\xE2\x97\x8C") != std::string::npos;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      ShapedGlyph g;
+      g.glyph = run->glyphs->glyphs[i].glyph;
+      g.byteOffset = item->offset + run->glyphs->log_clusters[i];
+      const gunichar c = g_utf8_get_char(text_.c_str() + g.byteOffset);
+      g.missing = (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 || g.glyph == 0 ||
+                  (g.glyph == PANGO_GLYPH_EMPTY && !DrawsNothing(c));
+      g.dottedCircle = hasDotted && !textHasDotted && g.glyph == dotted;
+      r.glyphs.push_back(g);
+    }
+    runs.push_back(std::move(r));
+  });
+  return runs;
+}
+
+}  // namespace engine

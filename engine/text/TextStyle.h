@@ -1,0 +1,60 @@
+#pragma once
+// How a piece of text looks: font, size in pixels, colour, alignment inside
+// its box, wrapping, line spacing, outline and drop shadow, and the language
+// it is written in. Plain data, compared whole by the text cache.
+
+#include <string>
+
+namespace engine {
+
+// Straight (not premultiplied) colour, each channel 0..1.
+struct TextColor {
+  float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const TextColor&) const = default;
+};
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVerticalAlign { Top, Middle, Bottom };
+
+struct TextOutline {
+  bool enabled = false;
+  TextColor color{0, 0, 0, 1};
+  float width = 2;  // px outside the glyph edge
+  bool operator==(const TextOutline&) const = default;
+};
+
+struct TextShadow {
+  bool enabled = false;
+  TextColor color{0, 0, 0, 0.5f};
+  float offsetX = 2;  // px, to the right
+  float offsetY = 2;  // px, downwards
+  bool operator==(const TextShadow&) const = default;
+};
+
+struct TextStyle {
+  // Tried first; the fonts for every supported script follow it, so an
+  // unknown or Latin-only family still shows Hindi or Tamil correctly.
+  std::string fontFamily;
+  float fontSize = 32;  // px
+  TextColor color;
+  bool bold = false;
+  bool italic = false;
+  TextAlign align = TextAlign::Left;
+  TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
+  // The box. A width above 0 wraps lines at word boundaries inside it; a
+  // height above 0 places the text vertically inside it. 0 means "as large as
+  // the text". Text taller than the box is drawn beyond it, never cut.
+  float width = 0;
+  float height = 0;
+  bool wrap = true;
+  float lineSpacing = 1;  // times the font's own line height
+  TextOutline outline;
+  TextShadow shadow;
+  // A language name as the app lists them ("Hindi", "Marathi", ...) or a
+  // BCP-47 tag ("mr"); empty to tell from the script of the text.
+  std::string language;
+
+  bool operator==(const TextStyle&) const = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+#include <algorithm>
+#include <string>
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "engine/text/TextBlock.h"
+#include "tests/engine/text/LyricLines.h"
+#include "tests/support/Golden.h"
+
+namespace engine {
+namespace {
+
+using fixtures::kLyricLines;
+
+// Bounds of the pixels with any alpha, in box coordinates.
+struct Ink {
+  int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+  long pixels = 0;
+  bool Empty() const { return pixels == 0; }
+};
+
+Ink InkOf(const RenderedText& r, uint32_t minAlpha = 1) {
+  Ink ink;
+  const Image& img = *r.image;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if ((img.At(x, y) >> 24) >= minAlpha) {
+        ink.left = std::min(ink.left, x + r.offsetX);
+        ink.right = std::max(ink.right, x + r.offsetX + 1);
+        ink.top = std::min(ink.top, y + r.offsetY);
+        ink.bottom = std::max(ink.bottom, y + r.offsetY + 1);
+        ++ink.pixels;
+      }
+  return ink;
+}
+
+long CountPixels(const Image& img, bool (*pred)(uint32_t)) {
+  long n = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) n += pred(img.At(x, y));
+  return n;
+}
+
+void Composite(Image& canvas, const RenderedText& r, int x, int y) {
+  if (r.image->Empty()) return;
+  cairo_surface_t* dst =
+      cairo_image_surface_create_for_data(canvas.pixels.data(), CAIRO_FORMAT_ARGB32, canvas.width, canvas.height,
+                                          canvas.stride);
+  cairo_surface_t* src = cairo_image_surface_create_for_data(const_cast<uint8_t*>(r.image->pixels.data()),
+                                                             CAIRO_FORMAT_ARGB32, r.image->width, r.image->height,
+                                                             r.image->stride);
+  cairo_t* cr = cairo_create(dst);
+  cairo_set_source_surface(cr, src, x + r.offsetX, y + r.offsetY);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(src);
+  cairo_surface_destroy(dst);
+}
+
+TextStyle LyricStyle() {
+  TextStyle s;
+  s.fontSize = 38;
+  s.width = 680;
+  s.align = TextAlign::Center;
+  s.color = {1, 0.95f, 0.6f, 1};
+  s.outline = {true, {0.1f, 0.05f, 0.2f, 1}, 2.5f};
+  s.shadow = {true, {0, 0, 0, 0.6f}, 3, 4};
+  return s;
+}
+
+TEST(TextRender, TenScriptsGolden) {
+  constexpr int kRow = 84;
+  Image canvas(720, kRow * 10 + 20);
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x) canvas.Row(y)[x] = 0xff203048u;
+  int y = 10;
+  for (const auto& line : kLyricLines) {
+    TextStyle style = LyricStyle();
+    style.language = line.language;
+    style.height = kRow;
+    style.verticalAlign = TextVerticalAlign::Middle;
+    TextBlock block(line.text, style);
+    Composite(canvas, block.Render(), 20, y);
+    y += kRow;
+  }
+  EXPECT_TRUE(quib::test::MatchesGolden(canvas, "tests/fixtures/text/lyrics_ten_scripts.png", {32, 0.001}));
+}
+
+TEST(TextRender, PixelsArePremultiplied) {
+  TextBlock block("Premultiplied ग", LyricStyle());
+  const Image& img = *block.Render().image;
+  ASSERT_FALSE(img.Empty());
+  const long bad = CountPixels(img, [](uint32_t p) {
+    const uint32_t a = p >> 24;
+    return ((p >> 16) & 0xff) > a || ((p >> 8) & 0xff) > a || (p & 0xff) > a;
+  });
+  EXPECT_EQ(bad, 0);
+}
+
+TEST(TextRender, OutlineAndShadowShowAroundTheGlyphs) {
+  TextStyle plain;
+  plain.fontSize = 48;
+  plain.color = {1, 1, 1, 1};
+  TextStyle outlined = plain;
+  outlined.outline = {true, {0, 0, 1, 1}, 3};
+  TextStyle shadowed = plain;
+  shadowed.shadow = {true, {1, 0, 0, 1}, 8, 6};
+
+  auto blue = [](uint32_t p) { return (p >> 24) > 200 && (p & 0xff) > 200 && ((p >> 16) & 0xff) < 40; };
+  auto red = [](uint32_t p) { return (p >> 24) > 200 && ((p >> 16) & 0xff) > 200 && (p & 0xff) < 40; };
+
+  for (const char* text : {"Outline", "संगीत", "موسيقى"}) {
+    TextBlock a(text, plain), b(text, outlined), c(text, shadowed);
+    const RenderedText& ra = a.Render();
+    const RenderedText& rb = b.Render();
+    const RenderedText& rc = c.Render();
+    EXPECT_EQ(CountPixels(*ra.image, blue), 0) << text;
+    EXPECT_GT(CountPixels(*rb.image, blue), 200) << text << ": outline not drawn";
+    EXPECT_GT(CountPixels(*rc.image, red), 200) << text << ": shadow not drawn";
+
+    const Ink inkA = InkOf(ra), inkB = InkOf(rb), inkC = InkOf(rc);
+    EXPECT_LE(inkB.left, inkA.left - 2) << text << ": outline grows the ink on every side";
+    EXPECT_GE(inkB.right, inkA.right + 2) << text;
+    EXPECT_GE(inkC.right, inkA.right + 7) << text << ": shadow reaches its offset";
+    EXPECT_GE(inkC.bottom, inkA.bottom + 5) << text;
+    EXPECT_EQ(inkC.left, inkA.left) << text << ": the glyphs themselves stay put";
+  }
+}
+
+TEST(TextRender, AlignsInsideTheBox) {
+  struct Case {
+    TextAlign h;
+    TextVerticalAlign v;
+    const char* text;
+    const char* expect;  // which edges the ink must hug: l/c/r then t/m/b
+  };
+  const Case cases[] = {
+      {TextAlign::Left, TextVerticalAlign::Top, "Hi", "lt"},
+      {TextAlign::Center, TextVerticalAlign::Middle, "Hi", "cm"},
+      {TextAlign::Right, TextVerticalAlign::Bottom, "Hi", "rb"},
+      {TextAlign::Left, TextVerticalAlign::Middle, "حب", "lm"},   // left means left, in Arabic too
+      {TextAlign::Right, TextVerticalAlign::Top, "حب", "rt"},
+      {TextAlign::Center, TextVerticalAlign::Bottom, "இசை", "cb"},
+  };
+  constexpr int kW = 400, kH = 200;
+  for (const Case& c : cases) {
+    TextStyle s;
+    s.fontSize = 40;
+    s.width = kW;
+    s.height = kH;
+    s.align = c.h;
+    s.verticalAlign = c.v;
+    TextBlock block(c.text, s);
+    const RenderedText& r = block.Render();
+    EXPECT_EQ(r.boxWidth, kW);
+    EXPECT_EQ(r.boxHeight, kH);
+    const Ink ink = InkOf(r, 64);
+    const std::string what = std::string(c.text) + " " + c.expect;
+    const int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
+    switch (c.expect[0]) {
+      case 'l': EXPECT_LT(ink.left, 12) << what; break;
+      case 'c': EXPECT_NEAR(cx, kW / 2, 6) << what; break;
+      case 'r': EXPECT_GT(ink.right, kW - 12) << what; break;
+    }
+    switch (c.expect[1]) {
+      case 't': EXPECT_LT(ink.top, kH * 3 / 10) << what; break;
+      case 'm': EXPECT_NEAR(cy, kH / 2, 12) << what; break;
+      case 'b': EXPECT_GT(ink.bottom, kH * 7 / 10) << what; break;
+    }
+    EXPECT_GE(ink.left, 0) << what;
+    EXPECT_LE(ink.right, kW) << what;
+  }
+}
+
+TEST(TextRender, WrapsInsideTheWidthAndSpacesLines) {
+  const std::string text = "every word of this lyric line has to stay inside the box";
+  TextStyle s;
+  s.fontSize = 30;
+  TextBlock single(text, s);
+  EXPECT_EQ(single.Measure().lines, 1);
+
+  s.width = 220;
+  TextBlock wrapped(text, s);
+  const TextMetrics m = wrapped.Measure();
+  EXPECT_GT(m.lines, 2);
+  EXPECT_LE(m.width, 220.5f);
+  const Ink ink = InkOf(wrapped.Render());
+  EXPECT_GE(ink.left, -1);
+  EXPECT_LE(ink.right, 221);
+
+  s.lineSpacing = 2;
+  TextBlock spaced(text, s);
+  EXPECT_EQ(spaced.Measure().lines, m.lines);
+  // Twice the distance between baselines: each gap grows by one line.
+  const float line = m.height / m.lines;
+  EXPECT_NEAR(spaced.Measure().height, m.height + (m.lines - 1) * line, 1.0f);
+
+  s.lineSpacing = 1;
+  s.wrap = false;
+  s.align = TextAlign::Right;
+  TextBlock unwrapped(text, s);
+  EXPECT_EQ(unwrapped.Measure().lines, 1);
+  EXPECT_GT(unwrapped.Measure().width, 220) << "runs past the box";
+  EXPECT_LT(InkOf(unwrapped.Render()).left, -100) << "right-aligned, so it runs out on the left";
+}
+
+TEST(TextRender, BoldAndItalicChangeTheGlyphsInEveryScript) {
+  for (const char* text : {"music", "संगीत", "இசை", "موسيقى"}) {
+    TextStyle s;
+    s.fontSize = 40;
+    TextBlock regular(text, s);
+    s.bold = true;
+    TextBlock bold(text, s);
+    s.bold = false;
+    s.italic = true;
+    TextBlock italic(text, s);
+    const Ink r = InkOf(regular.Render(), 128), b = InkOf(bold.Render(), 128);
+    EXPECT_GT(b.pixels, r.pixels * 11 / 10) << text << ": bold is heavier";
+    EXPECT_NE(italic.Render().image->pixels, regular.Render().image->pixels) << text << ": italic is slanted";
+  }
+}
+
+TEST(TextRender, RevealsClustersInReadingOrderWithoutMovingThem) {
+  struct Case {
+    const char* text;
+    bool fromRight;
+  };
+  for (const Case& c : {Case{"HELLO world", false}, Case{"संगीत से प्यार", false}, Case{"أنا أحب", true}}) {
+    TextStyle s;
+    s.fontSize = 40;
+    TextBlock full(c.text, s);
+    const RenderedText whole = full.Render();
+    const int clusters = full.ClusterCount();
+    ASSERT_GT(clusters, 3) << c.text;
+
+    TextBlock partial(c.text, s);
+    partial.SetVisibleClusters(0);
+    EXPECT_TRUE(InkOf(partial.Render()).Empty()) << c.text << ": nothing shown yet";
+    EXPECT_EQ(partial.Render().image->width, whole.image->width) << c.text << ": the box does not change";
+
+    long previous = 0;
+    for (int n = 1; n <= clusters; ++n) {
+      partial.SetVisibleClusters(n);
+      const RenderedText& r = partial.Render();
+      const Ink ink = InkOf(r);
+      EXPECT_GE(ink.pixels, previous) << c.text << " n=" << n;
+      previous = ink.pixels;
+      // A revealed pixel is the same pixel the whole text has there.
+      ASSERT_EQ(r.image->width, whole.image->width);
+      ASSERT_EQ(r.image->height, whole.image->height);
+      long differing = 0;
+      for (int y = 0; y < r.image->height; ++y)
+        for (int x = 0; x < r.image->width; ++x) {
+          const uint32_t p = r.image->At(x, y);
+          if ((p >> 24) > 250 && p != whole.image->At(x, y)) ++differing;
+        }
+      EXPECT_EQ(differing, 0) << c.text << " n=" << n;
+    }
+    const Ink first = [&] {
+      partial.SetVisibleClusters(1);
+      return InkOf(partial.Render());
+    }();
+    const Ink all = InkOf(whole);
+    if (c.fromRight) {
+      EXPECT_GT(first.left, (all.left + all.right) / 2) << c.text << ": Arabic starts on the right";
+    } else {
+      EXPECT_LT(first.right, (all.left + all.right) / 2) << c.text << ": starts on the left";
+    }
+    partial.SetVisibleClusters(clusters + 5);
+    EXPECT_EQ(partial.Render().image->pixels, whole.image->pixels) << c.text;
+  }
+}
+
+TEST(TextBlock, LaysOutAndDrawsOnlyWhenSomethingChanged) {
+  TextStyle s;
+  s.fontSize = 30;
+  TextBlock block("मुझे संगीत से प्यार है", s);
+  const ImagePtr first = block.Render().image;
+  EXPECT_EQ(block.Render().image, first) << "unchanged text is not drawn again";
+  block.SetText("मुझे संगीत से प्यार है");
+  block.SetStyle(s);
+  EXPECT_EQ(block.Render().image, first);
+  EXPECT_EQ(block.LayoutCount(), 1);
+  EXPECT_EQ(block.DrawCount(), 1);
+
+  struct Step {
+    const char* what;
+    void (*change)(TextBlock&);
+    int layouts, draws;  // totals after the step
+  };
+  const Step steps[] = {
+      {"colour", [](TextBlock& b) { auto st = b.Style(); st.color = {1, 0, 0, 1}; b.SetStyle(st); }, 1, 2},
+      {"outline", [](TextBlock& b) { auto st = b.Style(); st.outline.enabled = true; b.SetStyle(st); }, 1, 3},
+      {"reveal", [](TextBlock& b) { b.SetVisibleClusters(3); }, 1, 4},
+      {"same reveal", [](TextBlock& b) { b.SetVisibleClusters(3); }, 1, 4},
+      {"size", [](TextBlock& b) { auto st = b.Style(); st.fontSize = 40; b.SetStyle(st); }, 2, 5},
+      {"text", [](TextBlock& b) { b.SetText("I love music"); }, 3, 6},
+      {"language", [](TextBlock& b) { auto st = b.Style(); st.language = "Marathi"; b.SetStyle(st); }, 4, 7},
+  };
+  for (const Step& step : steps) {
+    step.change(block);
+    block.Render();
+    block.Render();
+    EXPECT_EQ(block.LayoutCount(), step.layouts) << step.what;
+    EXPECT_EQ(block.DrawCount(), step.draws) << step.what;
+  }
+}
+
+TEST(TextBlock, MeasuresTextAndHandlesEmptyText) {
+  TextStyle s;
+  s.fontSize = 20;
+  TextBlock small("music", s);
+  s.fontSize = 40;
+  TextBlock large("music", s);
+  EXPECT_GT(small.Measure().width, 10);
+  EXPECT_NEAR(large.Measure().width, 2 * small.Measure().width, 1.0f);
+  EXPECT_EQ(small.ClusterCount(), 5);
+
+  TextBlock empty("", s);
+  EXPECT_EQ(empty.ClusterCount(), 0);
+  EXPECT_TRUE(empty.Render().image->Empty());
+
+  TextBlock spaces("   ", s);
+  EXPECT_TRUE(InkOf(spaces.Render()).Empty());
+
+  TextBlock broken(std::string("ok \xFF\xFE bytes"), s);  // not UTF-8
+  EXPECT_FALSE(broken.Render().image->Empty());
+}
+
+}  // namespace
+}  // namespace engine
