@@ -1,0 +1,24 @@
+#pragma once
+// Reads one song file into interleaved float PCM of a chosen format with
+// libavformat, libavcodec and libswresample. Used by AudioClip::Load; kept
+// apart so the FFmpeg handles and their clean-up live in one place.
+
+#include "engine/audio/AudioFormat.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+class AudioDecoder {
+ public:
+  // Longest song accepted; a longer (or lying) file would hold gigabytes.
+  static constexpr double kMaxSeconds = 60.0 * 60.0;
+  // A file that declares its length and decodes shorter than this is cut off.
+  static constexpr double kTruncationToleranceSeconds = 0.25;
+
+  // Throws AudioClipError naming `path`.
+  static std::vector<float> DecodeFile(const std::filesystem::path& path, AudioFormat format);
+};
+
+}  // namespace engine

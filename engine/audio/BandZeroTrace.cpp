@@ -1,0 +1,34 @@
+#include "engine/audio/BandZeroTrace.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioVoice.h"
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace engine {
+
+BandZeroTrace BandZeroTrace::Of(const AudioClipPtr& clip, double fps, FftWindow window) {
+  if (!clip) throw std::invalid_argument("band 0 trace needs a clip");
+  if (!(fps > 0.0) || !std::isfinite(fps)) throw std::invalid_argument("band 0 trace needs a positive fps");
+  AudioListener listener(clip->Format());
+  auto voice = std::make_shared<AudioVoice>(clip->Format());
+  voice->SetClip(clip);
+  listener.Attach(voice);
+  voice->Play();
+
+  BandZeroTrace trace;
+  trace.fps = fps;
+  trace.band0.reserve(static_cast<size_t>(std::ceil(clip->Length() * fps)) + 1);
+  std::vector<float> bands(AudioListener::kDefaultBands);
+  const double step = 1.0 / fps;
+  while (voice->IsPlaying()) {
+    listener.Advance(step);
+    listener.GetSpectrumData(bands.data(), AudioListener::kDefaultBands, 0, window);
+    trace.band0.push_back(bands[0]);
+  }
+  return trace;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Band 0 of the listener's spectrum, frame by frame, for a clip played once
+// through a voice and a listener on a fixed step: exactly what the scene's
+// analyser reads during an export, without a scene. For tools that print or
+// plot a song's beat level (apply the scene's multiplier and threshold).
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SpectrumAnalyser.h"
+
+#include <vector>
+
+namespace engine {
+
+struct BandZeroTrace {
+  double fps = 30.0;
+  // Element i is taken after i + 1 steps, with the window ending at
+  // (i + 1) / fps seconds into the clip; the last element is the step in
+  // which the clip ended.
+  std::vector<float> band0;
+
+  double TimeOf(size_t frame) const { return static_cast<double>(frame + 1) / fps; }
+
+  // Throws std::invalid_argument for a null clip or an fps that is not positive.
+  static BandZeroTrace Of(const AudioClipPtr& clip, double fps = 30.0, FftWindow window = FftWindow::Hamming);
+};
+
+}  // namespace engine

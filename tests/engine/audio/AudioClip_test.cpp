@@ -1,0 +1,189 @@
+#include "engine/audio/AudioClip.h"
+
+#include "SyntheticSongs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+using quibtest::Encode;
+using quibtest::TempDir;
+using quibtest::WriteWav;
+
+// Amplitude of `freq` in one channel over [from, from + seconds), which must
+// hold a whole number of its cycles.
+double ToneAmplitude(const AudioClip& clip, int channel, double freq, double from, double seconds) {
+  const int rate = clip.Format().sampleRate;
+  const int channels = clip.Format().channels;
+  const auto first = static_cast<size_t>(from * rate);
+  const auto count = static_cast<size_t>(seconds * rate);
+  std::complex<double> sum;
+  for (size_t i = 0; i < count; ++i) {
+    const double x = clip.Data()[(first + i) * channels + channel];
+    sum += x * std::polar(1.0, -2.0 * quibtest::kPi * freq * static_cast<double>(i) / rate);
+  }
+  return 2.0 * std::abs(sum) / static_cast<double>(count);
+}
+
+// One second: 440 Hz at 0.5 on the left, 660 Hz at 0.25 on the right, so a
+// swapped or mixed pair of channels shows.
+std::vector<float> TwoTones(int rate) {
+  std::vector<float> samples(static_cast<size_t>(rate) * 2);
+  for (int i = 0; i < rate; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    samples[static_cast<size_t>(i) * 2] = static_cast<float>(0.5 * std::sin(2 * quibtest::kPi * 440 * t));
+    samples[static_cast<size_t>(i) * 2 + 1] = static_cast<float>(0.25 * std::sin(2 * quibtest::kPi * 660 * t));
+  }
+  return samples;
+}
+
+struct FormatCase {
+  const char* file;
+  const char* options;
+  double levelTolerance;  // lossy codecs shift levels a little
+};
+
+class AudioClipFormats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(AudioClipFormats, DecodesToStereoFloatAtTheOutputRateKeepingChannels) {
+  const FormatCase& c = GetParam();
+  TempDir dir;
+  WriteWav(dir / "source.wav", TwoTones(44100), 44100, 2);
+  const auto file = dir / c.file;
+  if (std::string(c.file) != "source.wav") Encode(dir / "source.wav", file, c.options);
+
+  const AudioClipPtr clip = AudioClip::Load(file);
+  EXPECT_EQ(clip->Format(), (AudioFormat{48000, 2}));
+  EXPECT_EQ(clip->Name(), file.stem().string());
+  EXPECT_NEAR(clip->Length(), 1.0, 0.03);
+  EXPECT_EQ(clip->Samples(), static_cast<int64_t>(clip->Data().size() / 2));
+
+  EXPECT_NEAR(ToneAmplitude(*clip, 0, 440, 0.25, 0.5), 0.5, 0.5 * c.levelTolerance);
+  EXPECT_NEAR(ToneAmplitude(*clip, 1, 660, 0.25, 0.5), 0.25, 0.25 * c.levelTolerance);
+  EXPECT_LT(ToneAmplitude(*clip, 0, 660, 0.25, 0.5), 0.01);
+  EXPECT_LT(ToneAmplitude(*clip, 1, 440, 0.25, 0.5), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(SongFormats, AudioClipFormats,
+                         testing::Values(FormatCase{"source.wav", "", 0.01}, FormatCase{"tone.flac", "", 0.01},
+                                         FormatCase{"tone.mp3", "-c:a libmp3lame -b:a 192k", 0.05},
+                                         FormatCase{"tone.m4a", "-c:a aac -b:a 192k", 0.05},
+                                         FormatCase{"tone.ogg", "-c:a libvorbis -q:a 6", 0.05},
+                                         FormatCase{"tone.opus", "-c:a libopus -b:a 128k", 0.05}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(name.find('.') + 1);
+                         });
+
+TEST(AudioClip, MonoIsCopiedToBothChannelsAtFullLevel) {
+  TempDir dir;
+  std::vector<float> mono(22050);
+  for (size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<float>(0.5 * std::sin(2 * quibtest::kPi * 1000 * i / 22050.0));
+  WriteWav(dir / "mono.wav", mono, 22050, 1);
+
+  const AudioClipPtr clip = AudioClip::Load(dir / "mono.wav");
+  ASSERT_EQ(clip->Format().channels, 2);
+  for (int64_t i = 0; i < clip->Samples(); ++i) {
+    ASSERT_EQ(clip->Data()[i * 2], clip->Data()[i * 2 + 1]) << "frame " << i;
+  }
+  EXPECT_NEAR(ToneAmplitude(*clip, 0, 1000, 0.25, 0.5), 0.5, 0.005);
+}
+
+TEST(AudioClip, OutputFormatIsSettable) {
+  TempDir dir;
+  WriteWav(dir / "tones.wav", TwoTones(44100), 44100, 2);
+  for (const AudioFormat format : {AudioFormat{44100, 2}, AudioFormat{32000, 2}, AudioFormat{16000, 1}}) {
+    SCOPED_TRACE(std::to_string(format.sampleRate) + " Hz, " + std::to_string(format.channels) + " channels");
+    const AudioClipPtr clip = AudioClip::Load(dir / "tones.wav", format);
+    EXPECT_EQ(clip->Format(), format);
+    EXPECT_NEAR(static_cast<double>(clip->Samples()), format.sampleRate, format.sampleRate * 0.002);
+    EXPECT_GT(ToneAmplitude(*clip, 0, 440, 0.25, 0.5), 0.2);
+  }
+}
+
+struct BadFile {
+  const char* name;
+  // Makes the file in `dir` and returns its path.
+  std::function<std::filesystem::path(const TempDir& dir)> make;
+  const char* reason;
+};
+
+void Truncate(const std::filesystem::path& path) {
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
+std::filesystem::path EncodedTone(const TempDir& dir, const std::string& file, const std::string& options) {
+  std::vector<float> tone(44100 * 4);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.3 * std::sin(i * 0.05));
+  WriteWav(dir / "long.wav", tone, 44100, 2);
+  if (file == "long.wav") return dir / file;
+  Encode(dir / "long.wav", dir / file, options);
+  return dir / file;
+}
+
+// Four seconds of tone as `file` (encoded with `options`), cut in half.
+std::function<std::filesystem::path(const TempDir&)> CutTone(std::string file, std::string options) {
+  return [file, options](const TempDir& dir) {
+    const auto path = EncodedTone(dir, file, options);
+    Truncate(path);
+    return path;
+  };
+}
+
+class AudioClipFailures : public testing::TestWithParam<BadFile> {};
+
+TEST_P(AudioClipFailures, ThrowNamingTheFileAndTheReason) {
+  TempDir dir;
+  const auto path = GetParam().make(dir);
+  try {
+    AudioClip::Load(path);
+    FAIL() << "loaded " << path;
+  } catch (const AudioClipError& e) {
+    EXPECT_EQ(e.Path(), path);
+    EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, AudioClipFailures,
+    testing::Values(
+        BadFile{"Missing", [](const TempDir& d) { return d / "none.mp3"; }, "file not found"},
+        BadFile{"Folder", [](const TempDir& d) {
+                  std::filesystem::create_directory(d / "song.mp3");
+                  return d / "song.mp3";
+                }, "is a folder"},
+        BadFile{"Empty", [](const TempDir& d) {
+                  std::ofstream(d / "empty.m4a");
+                  return d / "empty.m4a";
+                }, "file is empty"},
+        BadFile{"Text", [](const TempDir& d) {
+                  std::ofstream out(d / "lyrics.mp3");
+                  for (int i = 0; i < 200; ++i) out << "[00:0" << i % 10 << ".00] not a song at all\n";
+                  return d / "lyrics.mp3";
+                }, "audio"},
+        BadFile{"Picture", [](const TempDir& d) {
+                  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi "
+                                              "-i color=c=red:s=16x16 -frames:v 1 '" + (d / "photo.png").string() + "'";
+                  if (std::system(command.c_str()) != 0) throw std::runtime_error(command);
+                  return d / "photo.png";
+                }, "has no audio stream"},
+        BadFile{"TruncatedWav", CutTone("long.wav", ""), "is truncated"},
+        BadFile{"TruncatedFlac", CutTone("cut.flac", ""), "is truncated"},
+        BadFile{"TruncatedMp3", CutTone("cut.mp3", "-c:a libmp3lame -b:a 128k"), "is truncated"},
+        BadFile{"TruncatedFastStartM4a", CutTone("cut.m4a", "-c:a aac -movflags +faststart"), "is truncated"},
+        BadFile{"TruncatedM4aWithoutIndex", CutTone("cut.m4a", "-c:a aac"), "not a recognised audio file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AudioClip, RejectsSamplesThatAreNotWholeFrames) {
+  EXPECT_THROW(AudioClip("odd", AudioFormat{48000, 2}, std::vector<float>(3)), std::invalid_argument);
+  EXPECT_THROW(AudioClip("rateless", AudioFormat{0, 2}, {}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace engine
