@@ -54,7 +54,7 @@ std::shared_ptr<Asset> AssetDb::LoadAs(std::type_index type, const std::string& 
   std::string full = FullPath(path);
   if (auto it = Loaders().find(type); it != Loaders().end()) asset = it->second(full, path);
   else if (EndsWith(path, ".prefab.json")) asset = LoadPrefabAsset(full, path);
-  else if (EndsWith(path, ".asset.json")) asset = LoadRecordAsset(full, path);
+  else if (EndsWith(path, ".json")) asset = LoadRecordAsset(full, path);  // {"type": record type, ...}
   else throw EngineError("Exception", "no loader for asset '" + path + "'");
   if (asset->path.empty()) asset->path = path;
   s.cache[key] = asset;

@@ -1,0 +1,32 @@
+#pragma once
+// `quib host`: runs the system as the host app would embed it, speaking the
+// host protocol as JSON lines. In: {"to": object, "method": m, "arg": s} host
+// messages and control lines ({"advance": s}, {"pref": key}, {"inspect": path},
+// {"back": true}, {"quit": true}). Out: one line per host call, and one per
+// control answer. Engine log lines go to stderr.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quib::app {
+
+struct HostOptions {
+  bool standalone = false;
+  bool wallClock = false;
+  bool log = false;
+  uint32_t seed = 0;
+  std::string dataDir;
+  std::optional<std::string> videoDir, thumbDir, bundleDir;
+  std::string scenesDir;  // the data root (scenes/)
+};
+
+// Parses `quib host` arguments; throws std::invalid_argument with a usage hint.
+HostOptions ParseHostOptions(const std::vector<std::string>& args);
+
+// Runs until {"quit": true}, end of input, or the app quits. Returns the exit status.
+int RunHost(const HostOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace quib::app

@@ -1,0 +1,44 @@
+// quib: renders lyric music videos from a song, a lyrics timing file and photos.
+//
+//   quib host [options]      speak the host protocol (JSON lines) on stdin/stdout
+//   quib help
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/HostSession.h"
+
+namespace {
+
+void Usage(std::ostream& out) {
+  out << "usage:\n"
+         "  quib host [--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR]\n"
+         "            [--thumb-dir DIR] [--bundle-dir DIR] [--scenes DIR] [--log] [--seed N]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "help" || args[0] == "--help") {
+    Usage(args.empty() ? std::cerr : std::cout);
+    return args.empty() ? 2 : 0;
+  }
+  std::string command = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  try {
+    if (command == "host") return quib::app::RunHost(quib::app::ParseHostOptions(rest), std::cin, std::cout, std::cerr);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "quib " << command << ": " << e.what() << "\n";
+    Usage(std::cerr);
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "quib " << command << ": " << e.what() << "\n";
+    return 1;
+  }
+  std::cerr << "quib: unknown command " << command << "\n";
+  Usage(std::cerr);
+  return 2;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The one record of what the user has chosen, carried from the editor scene
+// into the export scene and back. Survives every scene change; a copy in a
+// scene loaded again removes itself, so the first record and its values stay.
+//
+// The media fields (photos, song, template bundle, lyrics, material) join this
+// record with the components that make those things.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace quib {
+
+class ExportController : public engine::Component {
+  QUIB_COMPONENT(ExportController)
+
+ public:
+  static engine::Ref<ExportController> instance;
+
+  float beatValue = 0;
+  float simulationValue = 0;
+  engine::Ref<engine::GameObject> selectedTheme;
+  engine::Ref<engine::GameObject> selectedFrame;
+  engine::Ref<engine::GameObject> selectedLyricsTemplate;
+  std::string prefabName;
+  std::string audioPath;
+  int32_t lyricTemplateToUnlock = 0;
+  bool shouldLoadPartileFromBundle = false;
+  std::string thumbPath;
+  std::string themeName;
+  engine::Ref<engine::GameObject> transactionData;
+  bool selectedMultipleImage = false;
+  int32_t themeToUnlock = 0;
+  bool isInterupt = false;
+  bool shouldRemoveWatermark = false;
+  engine::NullableString downloadAssetBundlePath;
+  engine::NullableString downloadThumbnailPath;
+  int32_t selectedImageCount = 0;
+
+  void Fields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+
+  bool FileChk(const std::string& url, bool shouldLog);
+};
+
+}  // namespace quib

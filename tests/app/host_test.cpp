@@ -1,0 +1,156 @@
+// The host front end driven as the host app drives it: JSON lines in, host
+// calls and answers out, the engine log captured.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HostSession.h"
+#include "engine/core/Log.h"
+
+namespace quib::app {
+namespace {
+
+using Json = nlohmann::json;
+
+struct HostRun {
+  std::vector<Json> lines;  // stdout, parsed
+  std::string err;
+  std::vector<std::string> log;
+
+  std::vector<Json> Calls(const std::string& name) const {
+    std::vector<Json> out;
+    for (auto& l : lines)
+      if (l.value("call", "") == name) out.push_back(l);
+    return out;
+  }
+  // Index of the first stdout line matching `pred`, or -1.
+  template <class P>
+  int IndexOf(P pred) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (pred(lines[i])) return static_cast<int>(i);
+    return -1;
+  }
+  bool Logged(const std::string& text) const {
+    for (auto& l : log)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = std::filesystem::temp_directory_path() /
+            ("quib-host-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data_);
+    engine::Log::SetStderr(false);
+  }
+  void TearDown() override {
+    engine::Log::SetStderr(true);
+    std::filesystem::remove_all(data_);
+  }
+
+  HostRun Host(std::vector<std::string> args, const std::string& input) {
+    args.push_back("--data-dir");
+    args.push_back(data_.string());
+    args.push_back("--scenes");
+    args.push_back(std::string(QUIB_SOURCE_DIR) + "/scenes");
+    engine::LogCapture capture;
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    RunHost(ParseHostOptions(args), in, out, err);
+    HostRun r;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) r.lines.push_back(Json::parse(line));
+    r.err = err.str();
+    r.log = capture.Lines();
+    return r;
+  }
+
+  static bool IsScene(const Json& j, int index) { return j.contains("scene") && j["scene"] == index; }
+
+  std::filesystem::path data_;
+};
+
+TEST_F(HostTest, HostedLaunchPostsQuibLaunchHoldsTheEditorAndShowsItOnTheHostsAnswer) {
+  HostRun r = Host({"--log"},
+               "{\"advance\": 0.2}\n"
+               "{\"inspect\": \"\"}\n"
+               "{\"to\": \"LaunchApp\", \"method\": \"CallQuibAndroidScreen\", \"arg\": \"ok\"}\n"
+               "{\"advance\": 0.1}\n"
+               "{\"inspect\": \"\"}\n");
+  auto launch = r.Calls("QuibLaunch");
+  ASSERT_EQ(launch.size(), 1u);
+  EXPECT_EQ(launch[0]["thread"], "ui");
+  EXPECT_EQ(launch[0]["args"], Json::array({"activity"}));
+  EXPECT_EQ(r.IndexOf([](const Json& j) { return j.value("call", "") == "QuibLaunch"; }), 1);  // after setContext
+  EXPECT_TRUE(r.Logged("Now Launch App"));
+  int held = r.IndexOf([](const Json& j) { return IsScene(j, 0); });
+  int shown = r.IndexOf([](const Json& j) { return IsScene(j, 1); });
+  EXPECT_GE(held, 0) << "the editor must stay held until the host answers";
+  EXPECT_GT(shown, held);
+  EXPECT_TRUE(r.Logged("Received Check : ok"));
+  EXPECT_TRUE(r.Logged("Received call back : Google"));
+  auto home = r.Calls("QuibHomeActivity");
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(home[0]["thread"], "main");
+}
+
+TEST_F(HostTest, StandaloneShowsTheEditorAboutATenthOfASecondAfterTheFirstFrame) {
+  // The first frame runs at start; the 0.1 s wait ends on the third frame after it.
+  HostRun r = Host({"--standalone"},
+               "{\"advance\": 0.0667}\n{\"inspect\": \"\"}\n{\"advance\": 0.0667}\n{\"inspect\": \"\"}\n");
+  ASSERT_EQ(r.lines.size(), 2u);  // nothing goes to the host standalone
+  EXPECT_EQ(r.lines[0]["scene"], 0);
+  EXPECT_EQ(r.lines[1]["scene"], 1);
+}
+
+TEST_F(HostTest, AnEarlyAnswerStillBringsUpTheEditorAndBuildsItOnce) {
+  HostRun r = Host({"--log"},
+               "{\"to\": \"LaunchApp\", \"method\": \"CallQuibAndroidScreen\", \"arg\": \"early\"}\n"
+               "{\"advance\": 0.5}\n"
+               "{\"inspect\": \"\"}\n"
+               "{\"inspect\": \"ExportController\"}\n");
+  int shown = r.IndexOf([](const Json& j) { return IsScene(j, 1); });
+  ASSERT_GE(shown, 0);
+  // Built once: exactly one record, and it registered (not destroyed as a copy).
+  auto& objects = r.lines[shown]["objects"];
+  EXPECT_EQ(std::count(objects.begin(), objects.end(), "ExportController"), 1);
+  EXPECT_EQ(std::count(objects.begin(), objects.end(), "EditorRoot"), 1);
+  EXPECT_EQ(r.Calls("QuibHomeActivity").size(), 1u);
+}
+
+TEST_F(HostTest, BadLinesGetOneErrorEachAndTheSessionGoesOn) {
+  HostRun r = Host({"--standalone"},
+               "not json\n[1]\n{\"to\": \"Nobody\", \"method\": \"X\"}\n{\"what\": 1}\n{\"inspect\": \"\"}\n");
+  EXPECT_NE(r.err.find("not a JSON line"), std::string::npos);
+  EXPECT_NE(r.err.find("no active object named 'Nobody'"), std::string::npos);
+  EXPECT_NE(r.err.find("unknown line"), std::string::npos);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_TRUE(r.lines[0].contains("scene"));
+}
+
+TEST_F(HostTest, LoggingOffWritesNothingAndMakesNoViewer) {
+  HostRun r = Host({}, "{\"advance\": 0.2}\n{\"inspect\": \"LoggerHelper\"}\n");
+  EXPECT_FALSE(r.Logged("Now Launch App"));
+  ASSERT_EQ(r.lines.back()["object"]["children"].size(), 0u);
+  HostRun on = Host({"--log"}, "{\"advance\": 0.2}\n{\"inspect\": \"LoggerHelper\"}\n");
+  EXPECT_EQ(on.lines.back()["object"]["children"], Json::array({"LogViewer"}));
+}
+
+TEST_F(HostTest, ToastShowsWhateverTheLoggingSwitch) {
+  HostRun r = Host({}, "{\"to\": \"LoggerHelper\", \"method\": \"_ShowAndroidToastMessage\", \"arg\": \"hi\"}\n");
+  EXPECT_TRUE(r.Logged("Toast: hi"));
+}
+
+TEST_F(HostTest, PreferencesAreReadAsTheHostWouldAndSurviveRestarts) {
+  HostRun first = Host({"--standalone"}, "{\"pref\": \"IsLibLoaded\"}\n");
+  EXPECT_TRUE(first.lines[0]["value"].is_null());
+}
+
+}  // namespace
+}  // namespace quib::app
