@@ -1,0 +1,42 @@
+#pragma once
+// What an MP4 recording is made of: picture size and rate, sound format, the
+// encoders' targets and where the file is written. Validate() rejects what the
+// encoders would refuse or silently mangle, with a message naming the field.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+struct RecorderSettings {
+  int width = 720;
+  int height = 1280;
+  int frameRate = 30;
+  int sampleRate = 48000;
+  int channels = 2;
+  int64_t videoBitRate = 5909760;
+  int keyFrameInterval = 3;  // seconds between key frames
+  int64_t audioBitRate = 128000;
+
+  // The file is written under a temporary name here and renamed to fileName
+  // (also here) once complete; an empty fileName takes a unique one.
+  std::filesystem::path cacheDir;
+  std::string fileName;
+
+  std::string videoEncoder = "libx264";
+  std::string audioEncoder = "aac";
+  std::string preset = "veryfast";
+  int queueDepth = 3;  // frames waiting for the encoder before a commit blocks
+  // x264 frame threads; 0 takes one per core this process may run on, at most
+  // 8, since each holds about 12 MB of pictures at 720 x 1280.
+  int encoderThreads = 0;
+
+  int KeyFrameDistance() const { return keyFrameInterval * frameRate; }
+  int EncoderThreads() const;
+
+  // Throws std::invalid_argument.
+  void Validate() const;
+};
+
+}  // namespace platform
