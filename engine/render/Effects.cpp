@@ -41,23 +41,28 @@ Image ApplyGradient(const Image& source, const GradientEffect& effect) {
 
   // 256 steps are finer than any 8-bit gradient can show.
   std::array<std::array<uint32_t, 4>, 256> lut;
+  std::array<uint32_t, 256> packed;
   for (int i = 0; i < 256; ++i) {
     const Color c = Color::Lerp(effect.color1, effect.color2, i / 255.0f);
     const float a = std::clamp(c.a, 0.0f, 1.0f);
     auto q = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     lut[i] = {q(a), q(c.r * a), q(c.g * a), q(c.b * a)};
+    packed[i] = Pack(lut[i][0], lut[i][1], lut[i][2], lut[i][3]);
   }
+  // t × 255 in 16.16 fixed point, stepped along each row.
+  constexpr double kOne = 255.0 * 65536.0;
+  const int64_t step = std::llround(dtx * kOne);
   for (int y = 0; y < source.height; ++y) {
     const uint32_t* in = source.Row(y);
     uint32_t* o = out.Row(y);
-    double t = t0 + dty * (y + 0.5) + dtx * 0.5;
-    for (int x = 0; x < source.width; ++x, t += dtx) {
+    int64_t t = std::llround((t0 + dty * (y + 0.5) + dtx * 0.5) * kOne) + 32768;
+    for (int x = 0; x < source.width; ++x, t += step) {
       const uint32_t p = in[x];
-      if (p == 0) {
-        o[x] = 0;
+      const int i = static_cast<int>(std::clamp<int64_t>(t >> 16, 0, 255));
+      if (p == 0xffffffffu) {
+        o[x] = packed[i];
         continue;
       }
-      const int i = static_cast<int>(std::clamp(t, 0.0, 1.0) * 255.0 + 0.5);
       const auto& m = lut[i];
       o[x] = Pack(Mul255(p >> 24, m[0]), Mul255(p >> 16 & 0xff, m[1]), Mul255(p >> 8 & 0xff, m[2]),
                   Mul255(p & 0xff, m[3]));
@@ -66,39 +71,63 @@ Image ApplyGradient(const Image& source, const GradientEffect& effect) {
   return out;
 }
 
+namespace {
+
+// One toned pixel, then mixed with the original by k/256.
+template <ToneMode M>
+inline uint32_t TonePixel(uint32_t p, int k) {
+  const int a = p >> 24, r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+  int tr, tg, tb;
+  if constexpr (M == ToneMode::Grayscale) {
+    // Rec. 601 luma in 16.16 fixed point; premultiplied values stay premultiplied.
+    tr = tg = tb = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
+  } else if constexpr (M == ToneMode::Sepia) {
+    tr = std::min(a, (25756 * r + 50397 * g + 12386 * b + 32768) >> 16);
+    tg = std::min(a, (22872 * r + 44958 * g + 11010 * b + 32768) >> 16);
+    tb = std::min(a, (17826 * r + 34996 * g + 8585 * b + 32768) >> 16);
+  } else {
+    tr = a - r;
+    tg = a - g;
+    tb = a - b;
+  }
+  const int nr = r + (((tr - r) * k + 128) >> 8);
+  const int ng = g + (((tg - g) * k + 128) >> 8);
+  const int nb = b + (((tb - b) * k + 128) >> 8);
+  return Pack(a, nr, ng, nb);
+}
+
+// Branch-free rows, so the compiler can vectorise them; an AVX2 clone is
+// picked at load time where the processor has it (integer maths: the same
+// pixels either way).
+template <ToneMode M>
+void ToneRow(const uint32_t* __restrict in, uint32_t* __restrict o, int n, int k) {
+  for (int x = 0; x < n; ++x) o[x] = TonePixel<M>(in[x], k);
+}
+
+__attribute__((target_clones("avx2", "default"))) void GreyRow(const uint32_t* in, uint32_t* o, int n, int k) {
+  ToneRow<ToneMode::Grayscale>(in, o, n, k);
+}
+__attribute__((target_clones("avx2", "default"))) void SepiaRow(const uint32_t* in, uint32_t* o, int n, int k) {
+  ToneRow<ToneMode::Sepia>(in, o, n, k);
+}
+__attribute__((target_clones("avx2", "default"))) void NegativeRow(const uint32_t* in, uint32_t* o, int n, int k) {
+  ToneRow<ToneMode::Negative>(in, o, n, k);
+}
+
+template <typename Row>
+void ToneRows(const Image& source, Image& out, int k, Row row) {
+  for (int y = 0; y < source.height; ++y) row(source.Row(y), out.Row(y), source.width, k);
+}
+
+}  // namespace
+
 Image ApplyTone(const Image& source, ToneMode mode, float factor) {
   Image out(source.width, source.height);
   const int k = static_cast<int>(std::lround(std::clamp(factor, 0.0f, 1.0f) * 256.0f));
-  for (int y = 0; y < source.height; ++y) {
-    const uint32_t* in = source.Row(y);
-    uint32_t* o = out.Row(y);
-    for (int x = 0; x < source.width; ++x) {
-      const uint32_t p = in[x];
-      const int a = p >> 24, r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
-      int tr = r, tg = g, tb = b;
-      switch (mode) {
-        case ToneMode::Grayscale: {
-          // Rec. 601 luma in 16.16 fixed point; premultiplied values stay premultiplied.
-          const int l = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
-          tr = tg = tb = l;
-          break;
-        }
-        case ToneMode::Sepia:
-          tr = std::min(a, (25756 * r + 50397 * g + 12386 * b + 32768) >> 16);
-          tg = std::min(a, (22872 * r + 44958 * g + 11010 * b + 32768) >> 16);
-          tb = std::min(a, (17826 * r + 34996 * g + 8585 * b + 32768) >> 16);
-          break;
-        case ToneMode::Negative:
-          tr = a - r;
-          tg = a - g;
-          tb = a - b;
-          break;
-      }
-      const int nr = r + (((tr - r) * k + 128) >> 8);
-      const int ng = g + (((tg - g) * k + 128) >> 8);
-      const int nb = b + (((tb - b) * k + 128) >> 8);
-      o[x] = Pack(a, nr, ng, nb);
-    }
+  switch (mode) {
+    case ToneMode::Grayscale: ToneRows(source, out, k, GreyRow); break;
+    case ToneMode::Sepia: ToneRows(source, out, k, SepiaRow); break;
+    case ToneMode::Negative: ToneRows(source, out, k, NegativeRow); break;
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "engine/render/ImageCache.h"
 
+#include <limits>
+
 namespace engine {
 
 ImageCache::Entry* ImageCache::Live(const Key& key, const ImagePtr& source) {
@@ -20,10 +22,26 @@ ImagePtr ImageCache::Find(const Key& key, const ImagePtr& source) {
 }
 
 void ImageCache::Store(const Key& key, const ImagePtr& source, ImagePtr result) {
+  if (key.kind != Kind::Scaled && key.kind != Kind::Sprite) DropStaleVariants(key);
   Entry& e = entries_[key];
   if (e.source.lock() != source) e = Entry{source, nullptr, frame_, frame_};
   e.result = std::move(result);
   e.lastFrame = frame_;
+}
+
+// An effect animated by the beat makes a new variant of the same picture
+// every frame; only those used in this frame are worth keeping, or a
+// full-screen effect would hold dozens of stale copies.
+void ImageCache::DropStaleVariants(const Key& key) {
+  Key first{key.source, key.kind, {}};
+  first.params.fill(-std::numeric_limits<double>::infinity());
+  for (auto it = entries_.lower_bound(first);
+       it != entries_.end() && it->first.source == key.source && it->first.kind == key.kind;) {
+    if (it->second.lastFrame < frame_ && !(it->first == key))
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
 }
 
 bool ImageCache::Repeats(const Key& key, const ImagePtr& source) {

@@ -51,6 +51,7 @@ class ImageCache {
     uint64_t firstFrame = 0;
   };
   Entry* Live(const Key& key, const ImagePtr& source);
+  void DropStaleVariants(const Key& key);
 
   std::map<Key, Entry> entries_;
   uint64_t frame_ = 1;

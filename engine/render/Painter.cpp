@@ -1,10 +1,16 @@
 #include "engine/render/Painter.h"
 
+#include "engine/render/Resample.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <pixman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -154,6 +160,58 @@ Color ClampColor(Color c) {
 }
 
 inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
+
+// One row of a particle sprite, tinted by 0..256 factors (b, g, r, a) and
+// added (saturating) or alpha-blended onto the target.
+void BlendSpan(const uint32_t* s, uint32_t* d, int n, const uint32_t f[4], bool additive) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i factor = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]),
+                                        short(f[1]), short(f[2]), short(f[3]));
+  const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+  auto tint = [&](__m128i px16) { return _mm_srli_epi16(_mm_mullo_epi16(px16, factor), 8); };
+  auto over = [&](__m128i s16, __m128i d16) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)), c128);
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_add_epi16(s16, t);
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xffff) continue;
+    const __m128i lo = tint(_mm_unpacklo_epi8(sp, zero)), hi = tint(_mm_unpackhi_epi8(sp, zero));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    __m128i out;
+    if (additive)
+      out = _mm_adds_epu8(dp, _mm_packus_epi16(lo, hi));
+    else
+      out = _mm_packus_epi16(over(lo, _mm_unpacklo_epi8(dp, zero)), over(hi, _mm_unpackhi_epi8(dp, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+  }
+#endif
+  for (; x < n; ++x) {
+    const uint32_t sp = s[x];
+    if (sp == 0) continue;
+    uint32_t sc[4], dc[4];
+    for (int i = 0; i < 4; ++i) {
+      sc[i] = (sp >> (8 * i) & 0xff) * f[i] >> 8;
+      dc[i] = d[x] >> (8 * i) & 0xff;
+    }
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+      uint32_t v;
+      if (additive) {
+        v = sc[i] + dc[i];
+      } else {
+        uint32_t t = dc[i] * (255 - sc[3]) + 128;
+        v = sc[i] + ((t + (t >> 8)) >> 8);
+      }
+      out |= Sat(v) << (8 * i);
+    }
+    d[x] = out;
+  }
+}
 
 // Row by row: the target's buffer stays where the painter's pixman view of it points.
 void CopyRows(const Image& from, Image& to) {
@@ -442,6 +500,11 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
       }
     }
   }
+  const bool white = tint.IsWhite();
+  if (!scaled && !integerBlit && !axisAligned && !radial && white && tint.a >= 1 && blend == BlendMode::Normal &&
+      std::hypot(m.xx, m.yx) >= 0.75 && std::hypot(m.xy, m.yy) >= 0.75 &&
+      BlendBilinear(img, ix, iy, iw, ih, m.Inverse(), target_, box.x0, box.y0, box.x1, box.y1))
+    return;
   if (scaled) {
     srcImage = Wrap(*scaled);
     srcOffX = quadBox.x0;
@@ -464,7 +527,6 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     pixman_image_composite32(op, srcImage.get(), maskImage, pixmanTarget_, box.x0 - srcOffX, box.y0 - srcOffY, 0, 0,
                              box.x0, box.y0, w, h);
   };
-  const bool white = tint.IsWhite();
   if (radial) {
     // The mask holds the premultiplied tint: its alpha alone, or per channel.
     if (blend == BlendMode::Normal && !white) {
@@ -555,28 +617,11 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
     const int ya = std::max(0, y0), yb = std::min(target_.height, y0 + variant->height);
     if (xa >= xb || ya >= yb) continue;
     // 0..256 factors of the premultiplied tint.
-    const uint32_t fa = uint32_t(std::lround(c.a * 256)), fr = uint32_t(std::lround(c.r * c.a * 256)),
-                   fg = uint32_t(std::lround(c.g * c.a * 256)), fb = uint32_t(std::lround(c.b * c.a * 256));
-    for (int y = ya; y < yb; ++y) {
-      const uint32_t* s = variant->Row(y - y0) + (xa - x0);
-      uint32_t* d = target_.Row(y) + xa;
-      for (int x = 0; x < xb - xa; ++x) {
-        const uint32_t sp = s[x];
-        if (sp == 0) continue;
-        const uint32_t sa = (sp >> 24) * fa >> 8, sr = (sp >> 16 & 0xff) * fr >> 8, sg = (sp >> 8 & 0xff) * fg >> 8,
-                       sb = (sp & 0xff) * fb >> 8;
-        const uint32_t dp = d[x];
-        if (blend == BlendMode::Additive) {
-          d[x] = Sat((dp >> 24) + sa) << 24 | Sat((dp >> 16 & 0xff) + sr) << 16 | Sat((dp >> 8 & 0xff) + sg) << 8 |
-                 Sat((dp & 0xff) + sb);
-        } else {
-          const uint32_t k = 255 - sa;
-          auto keep = [k](uint32_t v) { return (v * k + 127) / 255; };
-          d[x] = Sat(sa + keep(dp >> 24)) << 24 | Sat(sr + keep(dp >> 16 & 0xff)) << 16 |
-                 Sat(sg + keep(dp >> 8 & 0xff)) << 8 | Sat(sb + keep(dp & 0xff));
-        }
-      }
-    }
+    const uint32_t factors[4] = {uint32_t(std::lround(c.b * c.a * 256)), uint32_t(std::lround(c.g * c.a * 256)),
+                                 uint32_t(std::lround(c.r * c.a * 256)), uint32_t(std::lround(c.a * 256))};
+    for (int y = ya; y < yb; ++y)
+      BlendSpan(variant->Row(y - y0) + (xa - x0), target_.Row(y) + xa, xb - xa, factors,
+                blend == BlendMode::Additive);
   }
 }
 

@@ -3,6 +3,19 @@
 #include <cstring>
 
 namespace engine {
+namespace {
+
+// Opacity verdicts are stored in the cache as marker images.
+const ImagePtr& OpaqueMarker() {
+  static const ImagePtr marker = std::make_shared<const Image>(1, 1);
+  return marker;
+}
+const ImagePtr& TranslucentMarker() {
+  static const ImagePtr marker = std::make_shared<const Image>(1, 1);
+  return marker;
+}
+
+}  // namespace
 
 Renderer2D::Renderer2D(LogSink log) { shaders_.SetLogSink(std::move(log)); }
 
@@ -41,6 +54,7 @@ ImagePtr Renderer2D::Tone(const ImagePtr& source, const ToneEffect& e) {
   if (ImagePtr hit = cache_.Find(key, source)) return hit;
   auto made = std::make_shared<const Image>(ApplyTone(*source, e.mode, e.factor));
   cache_.Store(key, source, made);
+  InheritOpacity(source, made);
   return made;
 }
 
@@ -50,6 +64,7 @@ ImagePtr Renderer2D::Lit(const ImagePtr& source, Color gain) {
   if (ImagePtr hit = cache_.Find(key, source)) return hit;
   auto made = std::make_shared<const Image>(ApplyLight(*source, gain));
   cache_.Store(key, source, made);
+  InheritOpacity(source, made);
   return made;
 }
 
@@ -61,14 +76,14 @@ ImagePtr Renderer2D::Cropped(const ImagePtr& source, int x, int y, int w, int h)
   for (int row = 0; row < h; ++row)
     std::memcpy(made->Row(row), source->Row(y + row) + x, static_cast<size_t>(w) * 4);
   cache_.Store(key, source, made);
+  InheritOpacity(source, made);
   return made;
 }
 
 bool Renderer2D::Opaque(const ImagePtr& source) {
   if (!source) return false;
   ImageCache::Key key{source.get(), ImageCache::Kind::Opaque, {}};
-  static const ImagePtr kYes = std::make_shared<const Image>(1, 1);
-  if (ImagePtr hit = cache_.Find(key, source)) return hit == kYes;
+  if (ImagePtr hit = cache_.Find(key, source)) return hit == OpaqueMarker();
   bool opaque = !source->Empty();
   for (int y = 0; opaque && y < source->height; ++y) {
     const uint32_t* row = source->Row(y);
@@ -78,10 +93,13 @@ bool Renderer2D::Opaque(const ImagePtr& source) {
         break;
       }
   }
-  // The verdict is stored as a marker image: any non-null value is "known".
-  static const ImagePtr kNo = std::make_shared<const Image>(1, 1);
-  cache_.Store(key, source, opaque ? kYes : kNo);
+  cache_.Store(key, source, opaque ? OpaqueMarker() : TranslucentMarker());
   return opaque;
+}
+
+void Renderer2D::InheritOpacity(const ImagePtr& from, const ImagePtr& to) {
+  ImageCache::Key key{to.get(), ImageCache::Kind::Opaque, {}};
+  cache_.Store(key, to, Opaque(from) ? OpaqueMarker() : TranslucentMarker());
 }
 
 }  // namespace engine

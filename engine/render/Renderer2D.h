@@ -56,6 +56,9 @@ class Renderer2D {
   ShaderRegistry shaders_;
   std::map<std::string, float> globals_;
   std::vector<Light> lights_;
+  // Tone, light and crops keep every alpha, so their results need no scan.
+  void InheritOpacity(const ImagePtr& from, const ImagePtr& to);
+
   ImageCache cache_;
 };
 

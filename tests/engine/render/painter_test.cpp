@@ -327,23 +327,68 @@ TEST(Painter, CacheForgetsPicturesThatAreGone) {
   EXPECT_EQ(r.Cache().Entries(), 0u);
 }
 
-TEST(Painter, ParticlesHonourMinimumSizeAndBlend) {
+// Untinted turned pictures take the renderer's own bilinear loop, tinted
+// ones pixman's; both must sample the same points (a half-pixel slip differs
+// by ~100, the two paths' rounding by a few levels).
+TEST(Painter, TurnedPicturesDrawAlikeOnBothTransformPaths) {
+  const ImagePtr photo = Share(Photo(50, 30, 3));
+  for (double angle : {7.0, 90.0, 200.0}) {
+    Renderer2D r;
+    Image own = Solid(80, 80, Argb(255, 40, 40, 40)), lib = own;
+    Quad q;
+    q.size = {50, 30};
+    q.transform = Affine::Translate(40.3, 39.6) * Affine::Rotate(angle) * Affine::Scale(1.2, 0.9);
+    Painter(r, own).DrawImage(photo, q);
+    DrawOptions almostWhite;
+    almostWhite.tint = {0.9999f, 1, 1, 1};
+    Painter(r, lib).DrawImage(photo, q, almostWhite);
+    EXPECT_LE(MaxDiff(own, lib), 4) << "angle " << angle;
+  }
+}
+
+TEST(Painter, AnimatedEffectKeepsOnlyTheCurrentCopy) {
   Renderer2D r;
-  const ImagePtr sprite = Share(Solid(8, 8, Argb(255, 255, 255, 255)));
-  Material additive("p", "Mobile/Particles/Additive");
-  additive.SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
-  std::vector<Particle> ps = {{{10, 10}, 0.1f, 0, {0.25f, 0.25f, 0.25f, 1}},
-                              {{10, 10}, 0.1f, 0, {0.25f, 0.25f, 0.25f, 1}}};
-  ParticleStyle style;
-  style.material = &additive;
-  style.minSizePixels = 6;
-  Image target = Solid(20, 20, Argb(255, 10, 10, 10));
-  Painter(r, target).DrawParticles(ps, sprite, style);
-  // Two quarter-grey particles added onto dark grey, six pixels wide.
-  EXPECT_NEAR(R(target.At(10, 10)), 10 + 64 + 64, 2);
-  EXPECT_NEAR(R(target.At(7, 10)), 10 + 128, 2);
-  EXPECT_EQ(target.At(6, 10), Argb(255, 10, 10, 10));
-  EXPECT_EQ(target.At(13, 10), Argb(255, 10, 10, 10));
+  const ImagePtr photo = Share(Photo(100, 100));
+  Image target(100, 100);
+  for (int frame = 0; frame < 40; ++frame) {
+    const ToneEffect tone{true, ToneMode::Sepia, 0.2f + frame * 0.01f};
+    DrawOptions o;
+    o.tone = &tone;
+    Painter(r, target).DrawImage(photo, At(0, 0, 100, 100), o);
+    r.EndFrame();
+  }
+  EXPECT_LE(r.Cache().Bytes(), 2 * photo->pixels.size());
+}
+
+// Six pixels wide, so both the four-pixel and the single-pixel loops draw.
+TEST(Painter, ParticlesHonourMinimumSizeAndBlend) {
+  struct Case {
+    const char* shader;
+    int centre, edge;  // red expected where two particles overlap, and where one lies
+  } cases[] = {
+      {"Mobile/Particles/Additive", 10 + 63 + 63, 10 + 63 + 63},
+      // Quarter-alpha grey over dark grey, twice: 10 → 71 → 117.
+      {"Mobile/Particles/Alpha Blended", 117, 117},
+  };
+  for (const Case& c : cases) {
+    Renderer2D r;
+    const ImagePtr sprite = Share(Solid(8, 8, Argb(255, 255, 255, 255)));
+    Material m("p", c.shader);
+    m.SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+    const Color colour = std::string(c.shader).find("Additive") != std::string::npos ? Color{0.25f, 0.25f, 0.25f, 1}
+                                                                                      : Color{1, 1, 1, 0.25f};
+    std::vector<Particle> ps = {{{10, 10}, 0.1f, 0, colour}, {{10, 10}, 0.1f, 0, colour}};
+    ParticleStyle style;
+    style.material = &m;
+    style.minSizePixels = 6;
+    Image target = Solid(20, 20, Argb(255, 10, 10, 10));
+    Painter(r, target).DrawParticles(ps, sprite, style);
+    EXPECT_NEAR(R(target.At(8, 10)), c.centre, 2) << c.shader;
+    EXPECT_NEAR(R(target.At(12, 10)), c.edge, 2) << c.shader;
+    EXPECT_EQ(A(target.At(12, 10)), 255) << c.shader;
+    EXPECT_EQ(target.At(6, 10), Argb(255, 10, 10, 10)) << c.shader;
+    EXPECT_EQ(target.At(13, 10), Argb(255, 10, 10, 10)) << c.shader;
+  }
 }
 
 TEST(Painter, RotatedParticlesTurnTheirSprite) {

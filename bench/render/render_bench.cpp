@@ -1,0 +1,259 @@
+// A typical template screen at 720 × 1280, drawn element by element and as a
+// whole frame. Run on one core:  taskset -c 0 quib_bench_render
+// Every iteration is one frame: the photo's zoom (and turn) changes each
+// time, as it does under a beat, while the theme, texts and effects stay put
+// unless the benchmark says otherwise.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Painter.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kW = 720, kH = 1280;
+
+uint32_t Argb(int a, int r, int g, int b) { return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b; }
+
+// A photo-like opaque picture a little larger than the screen, as a photo is
+// after its load-time reduction.
+ImagePtr MakePhoto() {
+  auto img = std::make_shared<Image>(800, 1400);
+  for (int y = 0; y < img->height; ++y)
+    for (int x = 0; x < img->width; ++x) {
+      const int r = (x * 255 / 799 + (y / 37) * 13) & 255, g = (y * 255 / 1399) & 255;
+      const int b = int(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.03));
+      img->Row(y)[x] = Argb(255, r, g, b);
+    }
+  return img;
+}
+
+// A full-screen frame: opaque border band, transparent middle, soft inner edge.
+ImagePtr MakeFrame() {
+  auto img = std::make_shared<Image>(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int d = std::min({x, y, kW - 1 - x, kH - 1 - y});
+      const int a = d < 50 ? 255 : d < 70 ? (70 - d) * 255 / 20 : 0;
+      img->Row(y)[x] = Argb(a, a * 230 / 255, a * 190 / 255, a * 120 / 255);
+    }
+  return img;
+}
+
+ImagePtr MakeDisc(int size, int r, int g, int b) {
+  auto img = std::make_shared<Image>(size, size);
+  const double c = (size - 1) / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x - c, y - c) / (size / 2.0);
+      const int a = d >= 1 ? 0 : int(255 * (1 - d * d));
+      img->Row(y)[x] = Argb(a, r * a / 255, g * a / 255, b * a / 255);
+    }
+  return img;
+}
+
+// A lyric line as text arrives: white fill, dark outline, transparent around.
+ImagePtr MakeTextLine(int w, int h) {
+  auto img = std::make_shared<Image>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool glyph = ((x / 22) % 3 != 2) && y > h / 5 && y < h * 4 / 5;
+      const bool outline = ((x / 22) % 3 != 2 || x % 22 < 3) && y > h / 5 - 4 && y < h * 4 / 5 + 4;
+      img->Row(y)[x] = glyph ? Argb(255, 255, 255, 255) : outline ? Argb(255, 20, 10, 30) : 0;
+    }
+  return img;
+}
+
+struct Screen {
+  ImagePtr photo = MakePhoto();
+  ImagePtr frame = MakeFrame();
+  ImagePtr badge = MakeDisc(300, 250, 120, 60);
+  ImagePtr ribbon = MakeDisc(420, 90, 160, 255);
+  std::vector<ImagePtr> lines;
+  ImagePtr sprite = MakeDisc(64, 255, 255, 255);
+  Material glow{"Glow", "Mobile/Particles/Additive"};
+  GradientEffect gradient;
+  ToneEffect sepia{true, ToneMode::Sepia, 0.8f};
+  std::vector<Particle> particles;
+
+  Screen() {
+    for (int i = 0; i < 4; ++i) lines.push_back(MakeTextLine(560 + i * 30, 96));
+    glow.SetColor("_TintColor", {0.5f, 0.45f, 0.35f, 0.5f});
+    gradient.color1 = {1, 0.6f, 0.3f, 1};
+    gradient.color2 = {0.4f, 0.5f, 1, 0.8f};
+    gradient.rotation = 35;
+    particles.resize(200);
+  }
+
+  void StepParticles(int frame) {
+    for (int i = 0; i < 200; ++i) {
+      const double t = frame * 0.033 + i * 0.61;
+      particles[i] = {{float(360 + 300 * std::sin(t * 0.7 + i)), float(640 + 560 * std::cos(t * 0.3 + i * 1.3))},
+                      float(12 + (i % 9) * 4 + 4 * std::sin(t)),
+                      0,
+                      {1, float(0.5 + 0.5 * std::sin(i)), 0.4f, 0.8f}};
+    }
+  }
+
+  void Photo(Painter& p, int frame, bool turn) {
+    const double zoom = 1.0 + 0.1 * (frame % 300) / 300.0;
+    Quad q;
+    q.size = {800, 1400};
+    q.transform = Affine::Translate(kW / 2.0 + std::sin(frame * 0.01) * 8, kH / 2.0) * Affine::Scale(zoom, zoom);
+    if (turn) q.transform = q.transform * Affine::Rotate(6 * std::sin(frame * 0.2));
+    DrawOptions o;
+    o.tone = &sepia;
+    p.DrawImage(photo, q, o);
+  }
+
+  void Theme(Painter& p, bool gradientOnFrame) {
+    Quad full;
+    full.size = {kW, kH};
+    full.pivot = {0, 0};
+    DrawOptions o;
+    if (gradientOnFrame) o.gradient = &gradient;
+    p.DrawImage(frame, full, o);
+    Quad badgeQuad;
+    badgeQuad.size = {240, 240};  // drawn smaller than its pixels
+    badgeQuad.transform = Affine::Translate(150, 180);
+    p.DrawImage(badge, badgeQuad);
+    Quad ribbonQuad;
+    ribbonQuad.size = {420, 420};
+    ribbonQuad.transform = Affine::Translate(520, 1050);
+    p.DrawImage(ribbon, ribbonQuad);
+  }
+
+  void Texts(Painter& p) {
+    for (int i = 0; i < 4; ++i) {
+      Quad q;
+      q.size = {float(lines[i]->width), float(lines[i]->height)};
+      q.transform = Affine::Translate(360, 760 + i * 110);
+      p.DrawImage(lines[i], q);
+    }
+  }
+
+  void Particles(Painter& p, int frame) {
+    StepParticles(frame);
+    ParticleStyle style;
+    style.material = &glow;
+    style.minSizePixels = 4;
+    p.DrawParticles(particles, sprite, style);
+  }
+};
+
+Screen& TheScreen() {
+  static Screen screen;
+  return screen;
+}
+
+template <typename Draw>
+void RunFrames(benchmark::State& state, Draw draw) {
+  Renderer2D renderer;
+  Image target(kW, kH);
+  int frame = 0;
+  for (auto _ : state) {
+    Painter p(renderer, target);
+    draw(p, renderer, frame++);
+    renderer.EndFrame();
+    benchmark::DoNotOptimize(target.pixels.data());
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PhotoScaled(benchmark::State& state) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) { s.Photo(p, f, false); });
+}
+void BM_PhotoScaledAndTurned(benchmark::State& state) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) { s.Photo(p, f, true); });
+}
+void BM_ThemeImages(benchmark::State& state) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int) { s.Theme(p, false); });
+}
+void BM_GradientFullScreenReused(benchmark::State& state) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int) {
+    Quad full;
+    full.size = {kW, kH};
+    full.pivot = {0, 0};
+    DrawOptions o;
+    o.gradient = &s.gradient;
+    p.FillRect(full, Color::White(), o);
+  });
+}
+// A gradient that turns every frame (a beat-driven spin) is made anew each time.
+void BM_GradientFullScreenTurning(benchmark::State& state) {
+  Screen& s = TheScreen();
+  GradientEffect g = s.gradient;
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) {
+    g.rotation = f * 1.5f;
+    Quad full;
+    full.size = {kW, kH};
+    full.pivot = {0, 0};
+    DrawOptions o;
+    o.gradient = &g;
+    p.FillRect(full, Color::White(), o);
+  });
+}
+void BM_Particles200(benchmark::State& state) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) { s.Particles(p, f); });
+}
+void BM_FourTextLines(benchmark::State& state) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int) { s.Texts(p); });
+}
+// Sepia over the full-screen photo, recomputed each frame (its factor moves
+// with the beat) and drawn.
+void BM_SepiaFullScreenChanging(benchmark::State& state) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) {
+    ToneEffect t{true, ToneMode::Sepia, 0.5f + 0.4f * float(std::sin(f * 0.3))};
+    Quad full;
+    full.size = {kW, kH};
+    full.pivot = {0, 0};
+    full.source = {40, 60, kW, kH};
+    DrawOptions o;
+    o.tone = &t;
+    p.DrawImage(s.photo, full, o);
+  });
+}
+void BM_Clear(benchmark::State& state) {
+  RunFrames(state, [&](Painter& p, Renderer2D&, int) { p.Clear({0, 0, 0, 1}); });
+}
+
+void FullFrame(benchmark::State& state, bool turn) {
+  Screen& s = TheScreen();
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) {
+    p.Clear({0, 0, 0, 1});
+    s.Photo(p, f, turn);
+    s.Theme(p, true);
+    s.Texts(p);
+    s.Particles(p, f);
+  });
+}
+void BM_FrameA_PhotoScales(benchmark::State& state) { FullFrame(state, false); }
+void BM_FrameB_PhotoTurns(benchmark::State& state) { FullFrame(state, true); }
+
+BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoScaledAndTurned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThemeImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradientFullScreenReused)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradientFullScreenTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Particles200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourTextLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SepiaFullScreenChanging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameA_PhotoScales)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameB_PhotoTurns)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
