@@ -75,7 +75,7 @@ TEST(SpectrumAnalyser, BandZeroOfASteady50HzToneIsSteadyAcrossPhases) {
     low = std::min(low, v);
     high = std::max(high, v);
   }
-  EXPECT_LT(high / low, 1.03f);
+  EXPECT_LT(high / low, 1.01f);
 }
 
 TEST(SpectrumAnalyser, ReadsTheTwoHalvesOfARingInOrder) {
