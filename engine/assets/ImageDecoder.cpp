@@ -46,7 +46,7 @@ AVCodecID CodecFor(ImageFormat f) {
   return AV_CODEC_ID_NONE;
 }
 
-FramePtr DecodeFrame(std::span<const uint8_t> bytes, const ImageHeader& header, const std::string& source) {
+FramePtr DecodeFrame(std::span<const uint8_t> bytes, const ImageHeader& header, int lowres, const std::string& source) {
   const std::string what = std::string(FormatName(header.format)) + " decoder";
   const AVCodec* codec = avcodec_find_decoder(CodecFor(header.format));
   if (!codec) throw TextureError(source, "no " + what + " in this FFmpeg build");
@@ -56,6 +56,7 @@ FramePtr DecodeFrame(std::span<const uint8_t> bytes, const ImageHeader& header, 
   // larger than the largest accepted picture.
   ctx->max_pixels = int64_t{ImageHeader::kMaxSide} * ImageHeader::kMaxSide;
   ctx->thread_count = 1;
+  ctx->lowres = lowres;
   if (int err = avcodec_open2(ctx.get(), codec, nullptr); err < 0)
     throw TextureError(source, "cannot open the " + what + ": " + AvError(err));
 
@@ -102,7 +103,7 @@ struct Bgra {
 void Convert(const uint8_t* const srcData[4], const int srcLinesize[4], int srcW, int srcH, AVPixelFormat srcFmt,
              bool fullRange, Bgra& out, int dstW, int dstH, const std::string& source) {
   const bool scaling = dstW != srcW || dstH != srcH;
-  const int flags = (scaling ? SWS_AREA : SWS_POINT) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+  const int flags = (scaling ? SWS_AREA : SWS_POINT);
   std::unique_ptr<SwsContext, SwsFree> sws(
       sws_getContext(srcW, srcH, srcFmt, dstW, dstH, AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr));
   if (!sws) throw TextureError(source, std::string("cannot convert pixel format ") + av_get_pix_fmt_name(srcFmt));
@@ -151,13 +152,27 @@ void ImageDecoder::FitSize(int w, int h, int maxSide, int& outW, int& outH) {
 
 Image ImageDecoder::Decode(std::span<const uint8_t> bytes, const ImageHeader& header, int orientation, int maxSide,
                            const std::string& source) {
-  FramePtr frame = DecodeFrame(bytes, header, source);
+  const bool swap = ExifOrientation::SwapsAxes(orientation);
+  int uprightW = 0, uprightH = 0;
+  FitSize(swap ? header.height : header.width, swap ? header.width : header.height, maxSide, uprightW, uprightH);
+
+  // JPEG can decode at 1/2, 1/4 or 1/8 size straight from its DCT blocks,
+  // far cheaper than decoding a camera photo whole to throw most of it away.
+  // Stop while the reduced picture is still at least the target size.
+  int lowres = 0;
+  if (header.format == ImageFormat::Jpeg) {
+    const int target = std::max(uprightW, uprightH);
+    const int longest = std::max(header.width, header.height);
+    while (lowres < 3 && ((longest + (2 << lowres) - 1) >> (lowres + 1)) >= target) ++lowres;
+  }
+
+  FramePtr frame = DecodeFrame(bytes, header, lowres, source);
   const int storedW = frame->width;
   const int storedH = frame->height;
-  const bool swap = ExifOrientation::SwapsAxes(orientation);
-
-  int uprightW = 0, uprightH = 0;
-  FitSize(swap ? storedH : storedW, swap ? storedW : storedH, maxSide, uprightW, uprightH);
+  if (lowres == 0 && (storedW != header.width || storedH != header.height)) {
+    // The header said otherwise; trust the decoded picture, within the limit.
+    FitSize(swap ? storedH : storedW, swap ? storedW : storedH, maxSide, uprightW, uprightH);
+  }
   const int dstW = swap ? uprightH : uprightW;  // still in stored orientation
   const int dstH = swap ? uprightW : uprightH;
 

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <string>
 
 #include <glib.h>
@@ -29,6 +30,9 @@ bool HasLetters(const std::string& s) {
 // Each line alone and with the script's hardest clusters, so a face that
 // lacks a conjunct or splits a vowel sign from its consonant shows up.
 TEST(TextShaping, EveryLyricScriptShapesWithoutMissingGlyphsOrBrokenClusters) {
+  // The locale under which the stock fontconfig order breaks Tamil; ours
+  // must not care.
+  std::setlocale(LC_ALL, "C.UTF-8");
   for (const auto& line : kLyricLines) {
     for (const std::string text : {std::string(line.text), std::string(line.text) + " " + line.hardWords}) {
       const auto runs = Shape(text, line.language);
