@@ -5,6 +5,7 @@
 #include "shell/DoNotDestroyee.h"
 #include "shell/ExportController.h"
 #include "shell/LaunchApp.h"
+#include "shell/Language.h"
 #include "shell/LogViewer.h"
 #include "shell/LoggerHelper.h"
 #include "shell/PackageManager.h"
@@ -22,6 +23,8 @@ void RegisterShellTypes() {
   TypeRegistry::RegisterComponent<ExportController>();
   TypeRegistry::RegisterComponent<DoNotDestroyee>();
   TypeRegistry::RegisterComponent<LaunchApp>();
+  TypeRegistry::RegisterComponent<LanguageManager>();
+  TypeRegistry::RegisterComponent<SetLanguage>();
 }
 
 }  // namespace quib
