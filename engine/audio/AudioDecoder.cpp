@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -104,10 +105,15 @@ class Decoding {
     if (std::filesystem::is_directory(status)) Fail("is a folder, not a file");
     if (std::filesystem::file_size(path_, ec) == 0 && !ec) Fail("file is empty");
 
+    // "file:" keeps a name such as "concat:a|b" a plain file name, and the
+    // whitelist keeps a playlist disguised as a song from opening URLs.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    if (int err = avformat_open_input(&raw, path_.c_str(), nullptr, nullptr); err < 0) {
-      Fail("not a recognised audio file (" + AvError(err) + ")");
-    }
+    const std::string url = "file:" + path_.string();
+    const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) Fail("not a recognised audio file (" + AvError(opened) + ")");
     format_.reset(raw);
     if (int err = avformat_find_stream_info(format_.get(), nullptr); err < 0) {
       Fail("cannot read its streams (" + AvError(err) + ")");

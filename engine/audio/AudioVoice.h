@@ -6,7 +6,9 @@
 //
 // Taps see exactly the samples the voice played in each advance, after its own
 // volume and mute but before any mixer fader: the recorder's audio input
-// records the song even while the export mutes it through the mixer.
+// records the song even while the export mutes it through the mixer. A tap
+// runs inside the advance, on the engine's thread; its span lives only for
+// the call.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioFormat.h"

@@ -11,7 +11,7 @@ namespace engine {
 
 BandZeroTrace BandZeroTrace::Of(const AudioClipPtr& clip, double fps, FftWindow window) {
   if (!clip) throw std::invalid_argument("band 0 trace needs a clip");
-  if (!(fps > 0.0) || !std::isfinite(fps)) throw std::invalid_argument("band 0 trace needs a positive fps");
+  if (!(fps > 0.0 && fps <= kMaxFps)) throw std::invalid_argument("band 0 trace needs an fps above 0, up to 1000");
   AudioListener listener(clip->Format());
   auto voice = std::make_shared<AudioVoice>(clip->Format());
   voice->SetClip(clip);

@@ -20,7 +20,9 @@ struct BandZeroTrace {
 
   double TimeOf(size_t frame) const { return static_cast<double>(frame + 1) / fps; }
 
-  // Throws std::invalid_argument for a null clip or an fps that is not positive.
+  static constexpr double kMaxFps = 1000.0;
+
+  // Throws std::invalid_argument for a null clip or an fps outside (0, kMaxFps].
   static BandZeroTrace Of(const AudioClipPtr& clip, double fps = 30.0, FftWindow window = FftWindow::Hamming);
 };
 

@@ -106,6 +106,23 @@ TEST(AudioClip, OutputFormatIsSettable) {
   }
 }
 
+TEST(AudioClip, FileNamesAreTakenLiterally) {
+  TempDir dir;
+  // Relative names, so that a protocol-like prefix reaches FFmpeg as it stands.
+  struct InFolder {
+    std::filesystem::path previous = std::filesystem::current_path();
+    explicit InFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~InFolder() { std::filesystem::current_path(previous); }
+  } inFolder(dir / "");
+  for (const char* name : {"my song.wav", "gāna ગીત.wav", "concat:intro.wav", "http:x.wav"}) {
+    SCOPED_TRACE(name);
+    WriteWav(name, TwoTones(8000), 8000, 2);
+    AudioClipPtr clip;
+    ASSERT_NO_THROW(clip = AudioClip::Load(name));
+    EXPECT_NEAR(clip->Length(), 1.0, 0.01);
+  }
+}
+
 struct BadFile {
   const char* name;
   // Makes the file in `dir` and returns its path.

@@ -48,6 +48,7 @@ TEST(BandZeroTrace, RefusesWhatItCannotPlay) {
   EXPECT_THROW(BandZeroTrace::Of(nullptr), std::invalid_argument);
   EXPECT_THROW(BandZeroTrace::Of(BassFrom(0, 1), 0.0), std::invalid_argument);
   EXPECT_THROW(BandZeroTrace::Of(BassFrom(0, 1), std::nan("")), std::invalid_argument);
+  EXPECT_THROW(BandZeroTrace::Of(BassFrom(0, 1), 1e9), std::invalid_argument) << "steps of no sample at all";
 }
 
 }  // namespace
