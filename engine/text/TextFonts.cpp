@@ -88,8 +88,10 @@ std::string TextFonts::FamilyList(const std::string& preferred) {
 }
 
 TextFonts& TextFonts::Shared() {
-  static TextFonts fonts(DefaultFontDirs());
-  return fonts;
+  // Never destroyed: text held by other static objects may still be freed
+  // during exit, and its layouts need the fonts to be there.
+  static TextFonts* fonts = new TextFonts(DefaultFontDirs());
+  return *fonts;
 }
 
 TextFonts::TextFonts(const std::vector<std::string>& fontDirs) {

@@ -111,9 +111,8 @@ std::vector<uint8_t> EncodePhoto(const Pattern& pattern, PhotoFormat format) {
 }
 
 std::vector<uint8_t> OrientationTiff(int orientation, bool bigEndian) {
-  std::vector<uint8_t> t;
-  const char* order = bigEndian ? "MM" : "II";
-  t.insert(t.end(), order, order + 2);
+  const uint8_t order = bigEndian ? 'M' : 'I';
+  std::vector<uint8_t> t = {order, order};
   Put16(t, 42, bigEndian);
   Put32(t, 8, bigEndian);  // first directory right after the header
   Put16(t, 1, bigEndian);  // one entry
@@ -130,6 +129,7 @@ std::vector<uint8_t> WithOrientation(const std::vector<uint8_t>& file, PhotoForm
                                      int width, int height) {
   const std::vector<uint8_t> tiff = OrientationTiff(orientation, format == PhotoFormat::Jpeg);
   std::vector<uint8_t> out;
+  out.reserve(file.size() + tiff.size() + 64);
   if (format == PhotoFormat::Jpeg) {
     out.assign(file.begin(), file.begin() + 2);  // SOI
     out.push_back(0xFF);

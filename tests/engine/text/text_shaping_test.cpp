@@ -34,7 +34,7 @@ TEST(TextShaping, EveryLyricScriptShapesWithoutMissingGlyphsOrBrokenClusters) {
   // must not care.
   std::setlocale(LC_ALL, "C.UTF-8");
   for (const auto& line : kLyricLines) {
-    for (const std::string text : {std::string(line.text), std::string(line.text) + " " + line.hardWords}) {
+    for (const std::string& text : {std::string(line.text), std::string(line.text) + " " + line.hardWords}) {
       const auto runs = Shape(text, line.language);
       ASSERT_FALSE(runs.empty()) << line.language;
       for (const ShapedRun& run : runs) {
@@ -46,9 +46,9 @@ TEST(TextShaping, EveryLyricScriptShapesWithoutMissingGlyphsOrBrokenClusters) {
         }
         if (HasLetters(run.text)) {
           EXPECT_EQ(run.fontFamily, line.family) << line.language << " run \"" << run.text << "\"";
+          const bool arabic = std::string(line.language) == "Arabic";
+          EXPECT_EQ(run.RightToLeft(), arabic) << line.language << " \"" << run.text << "\"";
         }
-        const bool arabic = std::string(line.language) == "Arabic";
-        if (HasLetters(run.text)) EXPECT_EQ(run.RightToLeft(), arabic) << line.language << " \"" << run.text << "\"";
       }
     }
   }
@@ -118,7 +118,9 @@ TEST(TextShaping, UnknownPreferredFamilyFallsBackToTheScriptFaces) {
   style.fontFamily = "No Such Family";
   TextBlock block("எனக்கு இசை", style);
   for (const ShapedRun& run : block.Runs())
-    if (HasLetters(run.text)) EXPECT_EQ(run.fontFamily, "Noto Sans Tamil");
+    if (HasLetters(run.text)) {
+      EXPECT_EQ(run.fontFamily, "Noto Sans Tamil");
+    }
 }
 
 TEST(TextLanguage, NamesTagsAndScripts) {
