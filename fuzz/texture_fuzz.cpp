@@ -2,8 +2,11 @@
 // loader: any input must load or fail with TextureError, never crash, hang
 // or allocate beyond the size limit.
 //
-// clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address -I. fuzz/texture_fuzz.cpp engine/assets/*.cpp \
-//   $(pkg-config --cflags --libs libavcodec libavutil libswscale libexif) -o build/texture_fuzz
+// Built by fuzz/CMakeLists.txt (clang with -DQUIB_FUZZ=ON links libFuzzer), or
+// by hand from the repo root:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address -I. fuzz/texture_fuzz.cpp
+//   engine/assets/*.cpp $(pkg-config --cflags --libs libavcodec libavutil
+//   libswscale libexif) -o texture_fuzz
 
 #include <cstddef>
 #include <cstdint>
