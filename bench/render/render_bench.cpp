@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include <cairo.h>
+
 #include "engine/render/Painter.h"
 
 namespace {
@@ -242,6 +244,109 @@ void FullFrame(benchmark::State& state, bool turn) {
 void BM_FrameA_PhotoScales(benchmark::State& state) { FullFrame(state, false); }
 void BM_FrameB_PhotoTurns(benchmark::State& state) { FullFrame(state, true); }
 
+// The same photo, gradient and particles drawn the plain Cairo way (GOOD
+// filter, one paint per element, nothing kept between frames), as the
+// in-run reference for the figures above.
+struct CairoTarget {
+  Image target{kW, kH};
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(target.pixels.data(), CAIRO_FORMAT_ARGB32, kW, kH, target.stride);
+  ~CairoTarget() { cairo_surface_destroy(surface); }
+};
+
+cairo_surface_t* CairoSource(const ImagePtr& img) {
+  return cairo_image_surface_create_for_data(const_cast<uint8_t*>(img->pixels.data()), CAIRO_FORMAT_ARGB32,
+                                             img->width, img->height, img->stride);
+}
+
+void NaivePhoto(benchmark::State& state, bool turn) {
+  Screen& s = TheScreen();
+  CairoTarget t;
+  cairo_surface_t* photo = CairoSource(s.photo);
+  int frame = 0;
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(t.surface);
+    const double zoom = 1.0 + 0.1 * (frame % 300) / 300.0;
+    cairo_translate(cr, kW / 2.0, kH / 2.0);
+    cairo_scale(cr, zoom, zoom);
+    if (turn) cairo_rotate(cr, 6 * std::sin(frame * 0.2) * 3.14159265 / 180);
+    cairo_set_source_surface(cr, photo, -400, -700);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ++frame;
+  }
+  cairo_surface_destroy(photo);
+}
+void BM_NaiveCairoPhotoScaled(benchmark::State& state) { NaivePhoto(state, false); }
+void BM_NaiveCairoPhotoScaledAndTurned(benchmark::State& state) { NaivePhoto(state, true); }
+
+void BM_NaiveCairoGradientFullScreen(benchmark::State& state) {
+  Screen& s = TheScreen();
+  CairoTarget t;
+  cairo_surface_t* frame = CairoSource(s.frame);
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(t.surface);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, kW * 0.8, kH * 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.6, 0.3, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.4, 0.5, 1, 0.8);
+    cairo_push_group(cr);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(frame);
+}
+
+void BM_NaiveCairoParticles200(benchmark::State& state) {
+  Screen& s = TheScreen();
+  CairoTarget t;
+  cairo_surface_t* sprite = CairoSource(s.sprite);
+  int frame = 0;
+  for (auto _ : state) {
+    s.StepParticles(frame++);
+    cairo_t* cr = cairo_create(t.surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    for (const Particle& p : s.particles) {
+      cairo_save(cr);
+      cairo_translate(cr, p.position.x, p.position.y);
+      const double k = p.size / s.sprite->width;
+      cairo_scale(cr, k, k);
+      cairo_set_source_surface(cr, sprite, -s.sprite->width / 2.0, -s.sprite->height / 2.0);
+      cairo_paint_with_alpha(cr, p.color.a);
+      cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(sprite);
+}
+
+// The worst case under a beat: the photo turns, the gradient spins and the
+// tone factor moves every frame, so both effects are made anew each time.
+void BM_FrameB_AllEffectsAnimated(benchmark::State& state) {
+  Screen& s = TheScreen();
+  GradientEffect g = s.gradient;
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) {
+    p.Clear({0, 0, 0, 1});
+    const ToneEffect keep = s.sepia;
+    s.sepia.factor = 0.5f + 0.4f * float(std::sin(f * 0.3));
+    s.Photo(p, f, true);
+    s.sepia = keep;
+    g.rotation = f * 1.5f;
+    const GradientEffect still = s.gradient;
+    s.gradient = g;
+    s.Theme(p, true);
+    s.gradient = still;
+    s.Texts(p);
+    s.Particles(p, f);
+  });
+}
+
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoScaledAndTurned)->Unit(benchmark::kMillisecond);
@@ -253,6 +358,11 @@ BENCHMARK(BM_FourTextLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SepiaFullScreenChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameA_PhotoScales)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameB_PhotoTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameB_AllEffectsAnimated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveCairoPhotoScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveCairoPhotoScaledAndTurned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveCairoGradientFullScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveCairoParticles200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -61,6 +61,16 @@ void ImageCache::EndFrame() {
     else
       ++it;
   }
+  size_t bytes = Bytes();
+  while (bytes > maxBytes) {
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (it->second.result && (oldest == entries_.end() || it->second.lastFrame < oldest->second.lastFrame))
+        oldest = it;
+    if (oldest == entries_.end()) break;
+    bytes -= oldest->second.result->pixels.size();
+    entries_.erase(oldest);
+  }
   ++frame_;
 }
 

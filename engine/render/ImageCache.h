@@ -35,13 +35,15 @@ class ImageCache {
   // earlier frame: a parameter set that repeats is worth caching.
   bool Repeats(const Key& key, const ImagePtr& source);
 
-  // Ends a frame: drops entries unused for `maxIdleFrames` frames.
+  // Ends a frame: drops entries unused for `maxIdleFrames` frames, then the
+  // least recently used ones while the cache holds more than `maxBytes`.
   void EndFrame();
 
   size_t Entries() const { return entries_.size(); }
   size_t Bytes() const;
   void Clear() { entries_.clear(); }
   int maxIdleFrames = 30;
+  size_t maxBytes = size_t(256) << 20;
 
  private:
   struct Entry {

@@ -53,6 +53,12 @@ struct Quad {
   Rect source;
 };
 
+// A raw image's UV rectangle (0..1, v up from the bottom) in source pixels.
+inline Rect SourceFromUv(const Rect& uv, const Image& image) {
+  return {uv.x * image.width, (1 - uv.y - uv.height) * image.height, uv.width * image.width,
+          uv.height * image.height};
+}
+
 struct DrawOptions {
   Color tint = Color::White();  // multiplied into every pixel, alpha included
   float alpha = 1;              // canvas group alpha and the like

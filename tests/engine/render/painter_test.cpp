@@ -360,6 +360,29 @@ TEST(Painter, AnimatedEffectKeepsOnlyTheCurrentCopy) {
   EXPECT_LE(r.Cache().Bytes(), 2 * photo->pixels.size());
 }
 
+TEST(Painter, CacheStaysWithinItsByteBudgetDroppingTheOldestFirst) {
+  Renderer2D r;
+  r.Cache().maxBytes = 3 * 100 * 100 * 4;
+  std::vector<ImagePtr> photos;
+  for (int i = 0; i < 5; ++i) photos.push_back(Share(Photo(100, 100)));
+  for (int i = 0; i < 5; ++i) {
+    r.Tone(photos[i], {true, ToneMode::Negative, 1});
+    r.EndFrame();
+  }
+  EXPECT_LE(r.Cache().Bytes(), r.Cache().maxBytes);
+  const ImagePtr newest = r.Tone(photos[4], {true, ToneMode::Negative, 1});
+  EXPECT_EQ(r.Cache().Find({photos[4].get(), ImageCache::Kind::Tone, {double(ToneMode::Negative), 1.0}}, photos[4]),
+            newest);
+  EXPECT_EQ(r.Cache().Find({photos[0].get(), ImageCache::Kind::Tone, {double(ToneMode::Negative), 1.0}}, photos[0]),
+            nullptr);
+}
+
+TEST(Painter, UvRectangleCountsUpFromTheBottom) {
+  const Image img(200, 100);
+  EXPECT_EQ(SourceFromUv({0, 0, 1, 1}, img), (Rect{0, 0, 200, 100}));
+  EXPECT_EQ(SourceFromUv({0.5f, 0, 0.5f, 0.25f}, img), (Rect{100, 75, 100, 25}));
+}
+
 // Six pixels wide, so both the four-pixel and the single-pixel loops draw.
 TEST(Painter, ParticlesHonourMinimumSizeAndBlend) {
   struct Case {
