@@ -1,6 +1,7 @@
 // quib: renders lyric music videos from a song, a lyrics timing file and photos.
 //
 //   quib host [options]      speak the host protocol (JSON lines) on stdin/stdout
+//   quib synth OUT.wav      write a synthesized song
 //   quib help
 
 #include <iostream>
@@ -9,13 +10,15 @@
 #include <vector>
 
 #include "app/HostSession.h"
+#include "app/SynthCommand.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
   out << "usage:\n"
          "  quib host [--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR]\n"
-         "            [--thumb-dir DIR] [--bundle-dir DIR] [--scenes DIR] [--log] [--seed N]\n";
+         "            [--thumb-dir DIR] [--bundle-dir DIR] [--scenes DIR] [--log] [--seed N]\n"
+         "  quib synth OUT.wav [--seconds S] [--bpm B] [--seed N]\n";
 }
 
 }  // namespace
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
   std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   try {
+    if (command == "synth") return quib::app::RunSynth(rest, std::cout, std::cerr);
     if (command == "host") return quib::app::RunHost(quib::app::ParseHostOptions(rest), std::cin, std::cout, std::cerr);
   } catch (const std::invalid_argument& e) {
     std::cerr << "quib " << command << ": " << e.what() << "\n";
