@@ -190,7 +190,8 @@ void BM_GradientFullScreenReused(benchmark::State& state) {
     p.FillRect(full, Color::White(), o);
   });
 }
-// A gradient that turns every frame (a beat-driven spin) is made anew each time.
+// A gradient that turns every frame (a beat-driven spin) is made anew each
+// time: on a full-screen rectangle, and on the full-screen theme frame.
 void BM_GradientFullScreenTurning(benchmark::State& state) {
   Screen& s = TheScreen();
   GradientEffect g = s.gradient;
@@ -202,6 +203,19 @@ void BM_GradientFullScreenTurning(benchmark::State& state) {
     DrawOptions o;
     o.gradient = &g;
     p.FillRect(full, Color::White(), o);
+  });
+}
+void BM_GradientOnFrameTurning(benchmark::State& state) {
+  Screen& s = TheScreen();
+  GradientEffect g = s.gradient;
+  RunFrames(state, [&](Painter& p, Renderer2D&, int f) {
+    g.rotation = f * 1.5f;
+    Quad full;
+    full.size = {kW, kH};
+    full.pivot = {0, 0};
+    DrawOptions o;
+    o.gradient = &g;
+    p.DrawImage(s.frame, full, o);
   });
 }
 void BM_Particles200(benchmark::State& state) {
@@ -353,6 +367,7 @@ BENCHMARK(BM_PhotoScaledAndTurned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThemeImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GradientFullScreenReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GradientFullScreenTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradientOnFrameTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Particles200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FourTextLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SepiaFullScreenChanging)->Unit(benchmark::kMillisecond);

@@ -58,6 +58,12 @@ Image ApplyGradient(const Image& source, const GradientEffect& effect) {
     int64_t t = std::llround((t0 + dty * (y + 0.5) + dtx * 0.5) * kOne) + 32768;
     for (int x = 0; x < source.width; ++x, t += step) {
       const uint32_t p = in[x];
+      // Clear and opaque white pixels are common (frames, text boxes, solid
+      // rectangles) and need no multiply.
+      if (p == 0) {
+        o[x] = 0;
+        continue;
+      }
       const int i = static_cast<int>(std::clamp<int64_t>(t >> 16, 0, 255));
       if (p == 0xffffffffu) {
         o[x] = packed[i];
