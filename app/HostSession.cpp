@@ -172,7 +172,7 @@ class Session {
     Json j;
     try {
       j = Json::parse(line);
-    } catch (const Json::parse_error&) {
+    } catch (const Json::exception&) {  // parse errors and number overflow alike
       Error("not a JSON line: " + line);
       return;
     }

@@ -36,7 +36,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& fullPath, 
   Json doc;
   try {
     doc = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors and number overflow alike
     throw ArgumentError("animation clip '" + path + "' is not JSON: " + e.what());
   }
   if (!doc.is_object()) throw ArgumentError("animation clip '" + path + "' is not a JSON object");

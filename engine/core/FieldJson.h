@@ -49,7 +49,7 @@ T FromJson(const std::string& text, std::vector<std::string>* warnings = nullptr
   Json doc;
   try {
     doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors and number overflow alike
     throw ArgumentError(std::string("JSON parse error: ") + e.what());
   }
   if (!doc.is_object()) throw ArgumentError("JSON value is not an object");

@@ -156,7 +156,7 @@ static Json ReadJsonFile(const std::string& fullPath) {
   ss << in.rdbuf();
   try {
     return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors and number overflow alike
     throw EngineError("Exception", fullPath + ": " + e.what());
   }
 }

@@ -126,7 +126,7 @@ TEST_F(HostTest, AnEarlyAnswerStillBringsUpTheEditorAndBuildsItOnce) {
 
 TEST_F(HostTest, BadLinesGetOneErrorEachAndTheSessionGoesOn) {
   HostRun r = Host({"--standalone"},
-               "not json\n[1]\n{\"to\": \"Nobody\", \"method\": \"X\"}\n{\"what\": 1}\n{\"inspect\": \"\"}\n");
+               "not json\n[1]\n{\"advance\": 7E7777}\n{\"to\": \"Nobody\", \"method\": \"X\"}\n{\"what\": 1}\n{\"inspect\": \"\"}\n");
   EXPECT_NE(r.err.find("not a JSON line"), std::string::npos);
   EXPECT_NE(r.err.find("no active object named 'Nobody'"), std::string::npos);
   EXPECT_NE(r.err.find("unknown line"), std::string::npos);

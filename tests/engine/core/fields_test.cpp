@@ -69,6 +69,7 @@ TEST(FieldJson, NullStringIsDistinctFromEmpty) {
 TEST(FieldJson, NotJsonOrNotAnObjectIsAnError) {
   EXPECT_THROW(FromJson<Sample>("{nope"), ArgumentError);
   EXPECT_THROW(FromJson<Sample>("[1,2]"), ArgumentError);
+  EXPECT_THROW(FromJson<Sample>(R"({"count": 7E7777})"), ArgumentError);  // overflow while parsing
 }
 
 TEST(FieldJson, FloatsRoundTripWithoutTheLocale) {
