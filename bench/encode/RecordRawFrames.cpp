@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s frames=%d seconds=%.3f fps=%.1f maxrss_mb=%.1f\n", path.c_str(), count, seconds,
-                count / seconds, usage.ru_maxrss / 1024.0);
+    std::printf("%s frames=%d seconds=%.3f fps=%.1f maxrss_mb=%.1f\n", path.c_str(), count, seconds, count / seconds,
+                usage.ru_maxrss / 1024.0);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

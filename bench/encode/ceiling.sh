@@ -7,7 +7,8 @@
 # Each measurement is one function printing "name seconds max_rss_mb"; add more beside them.
 #
 # Environment: N (frames, default 900 = 30 s), BUILD (build folder holding the program),
-# WORK (scratch folder, default a fresh temporary one), PIN (e.g. "0,1": run under taskset).
+# WORK (scratch folder, default a fresh temporary one, removed afterwards), PIN (e.g. "0,1":
+# run under taskset), REPORT (a markdown file to write the results to as well).
 set -euo pipefail
 
 N=${N:-900}
@@ -16,7 +17,11 @@ W=720
 H=1280
 RATE=48000
 BUILD=${BUILD:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-WORK=${WORK:-$(mktemp -d)}
+if [[ -z ${WORK:-} ]]; then
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+fi
+REPORT=${REPORT:-}
 PIN=${PIN:-}
 SECONDS_LONG=$(awk "BEGIN { print $N / $FPS }")
 
@@ -44,6 +49,7 @@ timed() {
   read -r secs kb <"$WORK/$name.time"
   printf '%-10s %8.2f s %8.1f MB peak\n' "$name" "$secs" "$(awk "BEGIN { print $kb / 1024 }")"
   printf -v "TIME_$name" '%s' "$secs"
+  printf -v "PEAK_$name" '%s' "$(awk "BEGIN { printf \"%.0f\", $kb / 1024 }")"
 }
 
 prepare_inputs() {
@@ -61,7 +67,7 @@ measure_ceiling() {
   timed ceiling /usr/bin/ffmpeg -v error -y \
     -f rawvideo -pix_fmt bgra -s ${W}x${H} -r $FPS -i "$WORK/frames.bgra" \
     -f f32le -ar $RATE -ac 2 -i "$WORK/audio.f32" \
-    -frames:v "$N" -vf "$TO_YUV" "${X264[@]}" "${AAC[@]}" -movflags +faststart "$WORK/ceiling.mp4"
+    -t "$SECONDS_LONG" -vf "$TO_YUV" "${X264[@]}" "${AAC[@]}" -movflags +faststart "$WORK/ceiling.mp4"
 }
 
 measure_recorder() {
@@ -87,16 +93,34 @@ measure_slideshow() {
     -filter_complex "[0]zoompan=z='min(zoom+0.0015,1.5)':d=$half:s=${W}x${H}:fps=$FPS[a];\
 [1]zoompan=z='min(zoom+0.0015,1.5)':x='iw/2-(iw/zoom/2)':d=$((N - half)):s=${W}x${H}:fps=$FPS[b];\
 [a][b]concat=n=2:v=1:a=0,${text}$TO_YUV[v]" \
-    -map "[v]" -map 2:a -frames:v "$N" "${X264[@]}" "${AAC[@]}" -movflags +faststart "$WORK/slideshow.mp4"
+    -map "[v]" -map 2:a -t "$SECONDS_LONG" "${X264[@]}" "${AAC[@]}" -movflags +faststart "$WORK/slideshow.mp4"
 }
 
 ratio() {
   awk "BEGIN { printf \"%.2f\", $1 / $2 }"
 }
 
+write_report() {
+  [[ -n $REPORT ]] || return 0
+  {
+    echo "## Encoding, $N frames of ${W}x${H} at $FPS fps"
+    echo
+    echo "$(nproc --all) cores${PIN:+, pinned to cores $PIN}; x264 threads $THREADS."
+    echo
+    echo "| run | wall time (s) | peak memory (MB) | vs ceiling |"
+    echo "|---|---|---|---|"
+    local name
+    for name in ceiling recorder slideshow; do
+      local time_var="TIME_$name" peak_var="PEAK_$name"
+      echo "| $name | ${!time_var} | ${!peak_var} | $(ratio "${!time_var}" "$TIME_ceiling") |"
+    done
+  } >"$REPORT"
+}
+
 main() {
   mkdir -p "$WORK"
-  echo "machine: $(nproc --all) cores${PIN:+, pinned to cores $PIN}; x264 threads $THREADS; $N frames of ${W}x${H} at $FPS fps"
+  echo "machine: $(nproc --all) cores${PIN:+, pinned to cores $PIN}; x264 threads $THREADS"
+  echo "input: $N frames of ${W}x${H} at $FPS fps"
   prepare_inputs
   measure_ceiling
   measure_recorder
@@ -104,6 +128,7 @@ main() {
   echo "recorder / ceiling:   $(ratio "$TIME_recorder" "$TIME_ceiling")"
   echo "recorder / slideshow: $(ratio "$TIME_recorder" "$TIME_slideshow")"
   echo "recorder / real time: $(ratio "$TIME_recorder" "$SECONDS_LONG")"
+  write_report
 }
 
 main "$@"

@@ -19,10 +19,10 @@ namespace platform {
 struct EncodeItem {
   enum class Kind { Video, Audio, Silence };
   Kind kind = Kind::Video;
-  int64_t pts = 0;              // Video: frame number
-  AvFramePtr picture;           // Video: BGRA
-  std::vector<float> samples;   // Audio: interleaved
-  int64_t sampleFrames = 0;     // Audio and Silence
+  int64_t pts = 0;             // Video: frame number
+  AvFramePtr picture;          // Video: BGRA
+  std::vector<float> samples;  // Audio: interleaved
+  int64_t sampleFrames = 0;    // Audio and Silence
 };
 
 class EncodeQueue {

@@ -147,8 +147,8 @@ Mp4Encoder::Mp4Encoder(const RecorderSettings& settings, const std::filesystem::
   av_opt_set_int(c, "threads", std::min(kMaxConversionThreads, settings.EncoderThreads()), 0);
   if ((error = sws_init_context(c, nullptr, nullptr)) < 0) Fail("setting up the colour conversion", error);
   // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
-  sws_setColorspaceDetails(c, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
-                           1 << 16, 1 << 16);
+  sws_setColorspaceDetails(c, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16,
+                           1 << 16);
 
   s.yuv.reset(av_frame_alloc());
   s.yuv->format = AV_PIX_FMT_YUV420P;
@@ -190,7 +190,8 @@ void Mp4Encoder::EncodeVideo(const AVFrame& bgra, int64_t pts) {
   State& s = *state_;
   int error = av_frame_make_writable(s.yuv.get());
   if (error < 0) Fail("allocating the picture for " + s.path, error);
-  if ((error = sws_scale_frame(s.converter.get(), s.yuv.get(), &bgra)) < 0) Fail("converting a frame for " + s.path, error);
+  if ((error = sws_scale_frame(s.converter.get(), s.yuv.get(), &bgra)) < 0)
+    Fail("converting a frame for " + s.path, error);
   s.yuv->pts = pts;
   ++s.videoFrames;
   if ((error = avcodec_send_frame(s.video.get(), s.yuv.get())) < 0) Fail("encoding a frame for " + s.path, error);

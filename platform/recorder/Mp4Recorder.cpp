@@ -53,7 +53,8 @@ Mp4Recorder::Mp4Recorder(RecorderSettings settings, std::shared_ptr<RecordingClo
   settings_.Validate();
   if (!clock_) throw std::invalid_argument("recorder: no clock given");
   partialPath_ = CreatePartialFile(settings_.cacheDir);
-  finalPath_ = settings_.fileName.empty() ? WithoutPartialSuffix(partialPath_) : settings_.cacheDir / settings_.fileName;
+  finalPath_ =
+      settings_.fileName.empty() ? WithoutPartialSuffix(partialPath_) : settings_.cacheDir / settings_.fileName;
   try {
     encoder_ = std::make_unique<Mp4Encoder>(settings_, partialPath_);
   } catch (...) {
@@ -154,8 +155,8 @@ void Mp4Recorder::CommitSamples(std::span<const float> samples) {
     item.kind = EncodeItem::Kind::Audio;
     item.sampleFrames = std::min(kAudioBlock, sampleFrames - offset);
     item.samples = queue_->TakeSamples();
-    const auto block = samples.subspan(static_cast<size_t>(offset) * channels,
-                                       static_cast<size_t>(item.sampleFrames) * channels);
+    const auto block =
+        samples.subspan(static_cast<size_t>(offset) * channels, static_cast<size_t>(item.sampleFrames) * channels);
     item.samples.assign(block.begin(), block.end());
     if (!queue_->Push(std::move(item))) ThrowRejected();
   }

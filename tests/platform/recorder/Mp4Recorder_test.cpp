@@ -1,6 +1,7 @@
 #include "platform/recorder/Mp4Recorder.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -9,11 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <thread>
 
 #include "platform/recorder/FixedClock.h"
 #include "platform/recorder/RealtimeClock.h"
@@ -45,7 +45,8 @@ std::vector<float> Tone(const RecorderSettings& s, int64_t firstSample, int samp
   for (int i = 0; i < sampleFrames; ++i) {
     const double t = static_cast<double>(firstSample + i) / s.sampleRate;
     for (int c = 0; c < s.channels; ++c)
-      samples[static_cast<size_t>(i) * s.channels + c] = 0.1f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * t));
+      samples[static_cast<size_t>(i) * s.channels + c] =
+          0.1f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * t));
   }
   return samples;
 }
@@ -84,7 +85,6 @@ struct FormatCase {
   const char* fileName;
 };
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
-
 
 class RecorderFormat : public ::testing::TestWithParam<FormatCase> {};
 
@@ -147,18 +147,53 @@ TEST_P(RecorderFormat, WritesOneH264AndOneAacStreamAsSet) {
   EXPECT_EQ(keys, expectedKeys);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, RecorderFormat,
-    ::testing::Values(FormatCase{"Portrait720p", 720, 1280, 30, 48000, 2, 3, 5909760, 190, "clip.mp4"},
-                      FormatCase{"SmallMono", 240, 320, 25, 44100, 1, 2, 800000, 110, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, RecorderFormat,
+                         ::testing::Values(FormatCase{"Portrait720p", 720, 1280, 30, 48000, 2, 3, 5909760, 190,
+                                                      "clip.mp4"},
+                                           FormatCase{"SmallMono", 240, 320, 25, 44100, 1, 2, 800000, 110, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Decoded as a player would (by the stream's colour tags), colours come back:
+// catches swapped channels and a conversion matrix that differs from the tags.
+TEST(Mp4Recorder, ColoursSurviveTheRoundTrip) {
+  TempDir dir;
+  RecorderSettings settings = SettingsIn(dir);
+  settings.width = 64;
+  settings.height = 64;
+  const struct {
+    uint32_t argb;
+    int r, g, b;
+  } colours[] = {{0xffff0000u, 255, 0, 0},
+                 {0xff00ff00u, 0, 255, 0},
+                 {0xff0000ffu, 0, 0, 255},
+                 {0xff808080u, 128, 128, 128},
+                 {0xffffa040u, 255, 160, 64}};
+  const int framesEach = 3;
+  Mp4Recorder recorder(settings, std::make_shared<FixedClock>());
+  engine::Image image(settings.width, settings.height);
+  for (const auto& colour : colours) {
+    testkit::FillSolid(image, colour.argb);
+    for (int k = 0; k < framesEach; ++k) recorder.CommitFrame(image);
+  }
+  const std::string path = recorder.FinishAsync().get();
+
+  const std::string rgb = testkit::Run("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -");
+  const size_t frameBytes = static_cast<size_t>(settings.width) * settings.height * 3;
+  ASSERT_EQ(rgb.size(), frameBytes * framesEach * std::size(colours));
+  for (size_t i = 0; i < std::size(colours); ++i) {
+    const size_t centre = (i * framesEach + 1) * frameBytes + frameBytes / 2 + settings.width * 3 / 2;
+    const auto channel = [&](int c) { return static_cast<int>(static_cast<unsigned char>(rgb[centre + c])); };
+    EXPECT_NEAR(channel(0), colours[i].r, 6) << "colour " << i;
+    EXPECT_NEAR(channel(1), colours[i].g, 6) << "colour " << i;
+    EXPECT_NEAR(channel(2), colours[i].b, 6) << "colour " << i;
+  }
+}
 
 struct SyncCase {
   const char* name;
   ScriptedClock::Script audioTime;
 };
 void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
-
 
 class RecorderSync : public ::testing::TestWithParam<SyncCase> {};
 
@@ -173,9 +208,7 @@ TEST_P(RecorderSync, WhiteFramesLieOnTheirClicks) {
   const int fps = settings.frameRate;
   const int block = SamplesPerFrame(settings);
   const int frames = 90;
-  const struct {
-    int block, offset;
-  } clicks[] = {{5, 0}, {20, 800}, {33, 1599}, {47, 100}, {60, 0}};
+  const struct { int block, offset; } clicks[] = {{5, 0}, {20, 800}, {33, 1599}, {47, 100}, {60, 0}};
 
   auto audioTime = GetParam().audioTime;
   std::vector<double> clickTimes;
@@ -244,10 +277,9 @@ TEST(Mp4Recorder, FramesOnATakenTimeSlotAreDroppedAndGapsKept) {
   const struct {
     double time;
     bool kept;
-  } commits[] = {{0.0, true},  {0.010, false}, {0.034, true},  {0.049, false},
+  } commits[] = {{0.0, true},   {0.010, false}, {0.034, true}, {0.049, false},
                  {0.100, true}, {0.133, true},  {0.200, true}};
-  auto clock = std::make_shared<ScriptedClock>(
-      [&](int64_t k, int) { return commits[k].time; }, ByCount);
+  auto clock = std::make_shared<ScriptedClock>([&](int64_t k, int) { return commits[k].time; }, ByCount);
   Mp4Recorder recorder(settings, clock);
   engine::Image image(settings.width, settings.height);
   for (size_t k = 0; k < std::size(commits); ++k) {
@@ -280,6 +312,30 @@ TEST(Mp4Recorder, ADroppedRecorderLeavesNoFile) {
     }
     EXPECT_TRUE(dir.Files().empty()) << "after " << frames << " frames";
   }
+}
+
+TEST(Mp4Recorder, FramesAndSoundMayComeFromTwoThreads) {
+  TempDir dir;
+  RecorderSettings settings = SettingsIn(dir);
+  settings.width = 128;
+  settings.height = 128;
+  const int frames = 60;
+  Mp4Recorder recorder(settings, std::make_shared<FixedClock>());
+  std::thread sound([&] {
+    // Blocks of a size unrelated to the frame, as an audio callback delivers them.
+    const int block = 441;
+    for (int64_t at = 0; at < int64_t{frames} * SamplesPerFrame(settings); at += block)
+      recorder.CommitSamples(Tone(settings, at, block));
+  });
+  engine::Image image(settings.width, settings.height);
+  for (int k = 0; k < frames; ++k) {
+    testkit::FillBusyFrame(image, k);
+    recorder.CommitFrame(image);
+  }
+  sound.join();
+  const auto probe = testkit::Probe(recorder.FinishAsync().get());
+  EXPECT_EQ(testkit::Number(testkit::StreamOfType(probe, "video")->at("nb_frames")), frames);
+  EXPECT_NEAR(testkit::Number(testkit::StreamOfType(probe, "audio")->at("duration")), 2.0, 441.0 / 48000 + 0.001);
 }
 
 TEST(Mp4Recorder, FinishingWithoutAFrameFailsAndLeavesNoFile) {
@@ -319,9 +375,7 @@ TEST(Mp4Recorder, RejectsFramesAndSamplesThatDoNotFitAndGoesOn) {
   Mp4Recorder recorder(settings, std::make_shared<FixedClock>());
   CommitBusy(recorder, 5);
 
-  const struct {
-    int width, height;
-  } wrongSizes[] = {{130, 128}, {128, 126}, {0, 0}};
+  const struct { int width, height; } wrongSizes[] = {{130, 128}, {128, 126}, {0, 0}};
   for (const auto& size : wrongSizes) {
     try {
       recorder.CommitFrame(engine::Image(size.width, size.height));
@@ -348,7 +402,6 @@ struct BadSettingsCase {
 };
 void PrintTo(const BadSettingsCase& c, std::ostream* os) { *os << c.name; }
 
-
 class RecorderBadSettings : public ::testing::TestWithParam<BadSettingsCase> {};
 
 TEST_P(RecorderBadSettings, AreRefusedWithAClearMessageAndNoFile) {
@@ -366,20 +419,19 @@ TEST_P(RecorderBadSettings, AreRefusedWithAClearMessageAndNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, RecorderBadSettings,
-    ::testing::Values(
-        BadSettingsCase{"OddWidth", [](auto& s) { s.width = 721; }, "must be even, got 721x1280"},
-        BadSettingsCase{"ZeroHeight", [](auto& s) { s.height = 0; }, "must be positive, got 720x0"},
-        BadSettingsCase{"NoFrameRate", [](auto& s) { s.frameRate = 0; }, "frameRate"},
-        BadSettingsCase{"NoChannels", [](auto& s) { s.channels = 0; }, "channels"},
-        BadSettingsCase{"OddSampleRate", [](auto& s) { s.sampleRate = 12; }, "sampleRate"},
-        BadSettingsCase{"NoBitRate", [](auto& s) { s.videoBitRate = 0; }, "videoBitRate"},
-        BadSettingsCase{"NoKeyFrames", [](auto& s) { s.keyFrameInterval = 0; }, "keyFrameInterval"},
-        BadSettingsCase{"MissingFolder", [](auto& s) { s.cacheDir /= "missing"; }, "is not a folder"},
-        BadSettingsCase{"NameWithFolder", [](auto& s) { s.fileName = "a/b.mp4"; }, "plain file name"},
-        BadSettingsCase{"VideoEncoderMissing", [](auto& s) { s.videoEncoder = "h264_nonesuch"; },
-                        "video encoder h264_nonesuch is not available"},
-        BadSettingsCase{"AudioEncoderMissing", [](auto& s) { s.audioEncoder = "aac_nonesuch"; },
-                        "audio encoder aac_nonesuch is not available"}),
+    ::testing::Values(BadSettingsCase{"OddWidth", [](auto& s) { s.width = 721; }, "must be even, got 721x1280"},
+                      BadSettingsCase{"ZeroHeight", [](auto& s) { s.height = 0; }, "must be positive, got 720x0"},
+                      BadSettingsCase{"NoFrameRate", [](auto& s) { s.frameRate = 0; }, "frameRate"},
+                      BadSettingsCase{"NoChannels", [](auto& s) { s.channels = 0; }, "channels"},
+                      BadSettingsCase{"OddSampleRate", [](auto& s) { s.sampleRate = 12; }, "sampleRate"},
+                      BadSettingsCase{"NoBitRate", [](auto& s) { s.videoBitRate = 0; }, "videoBitRate"},
+                      BadSettingsCase{"NoKeyFrames", [](auto& s) { s.keyFrameInterval = 0; }, "keyFrameInterval"},
+                      BadSettingsCase{"MissingFolder", [](auto& s) { s.cacheDir /= "missing"; }, "is not a folder"},
+                      BadSettingsCase{"NameWithFolder", [](auto& s) { s.fileName = "a/b.mp4"; }, "plain file name"},
+                      BadSettingsCase{"VideoEncoderMissing", [](auto& s) { s.videoEncoder = "h264_nonesuch"; },
+                                      "video encoder h264_nonesuch is not available"},
+                      BadSettingsCase{"AudioEncoderMissing", [](auto& s) { s.audioEncoder = "aac_nonesuch"; },
+                                      "audio encoder aac_nonesuch is not available"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mp4Recorder, RefusesAMissingClock) {
@@ -459,7 +511,6 @@ struct NoSpaceCase {
 };
 void PrintTo(const NoSpaceCase& c, std::ostream* os) { *os << c.name; }
 
-
 class RecorderOutOfSpace : public ::testing::TestWithParam<NoSpaceCase> {};
 
 TEST_P(RecorderOutOfSpace, FailsWithTheCauseAndRemovesItsFile) {
@@ -489,7 +540,7 @@ TEST_P(RecorderOutOfSpace, FailsWithTheCauseAndRemovesItsFile) {
   if (outcome.skipped) GTEST_SKIP() << outcome.output;
   const std::string& out = outcome.output;
   EXPECT_NE(out.find("commit: recorder: writing"), std::string::npos) << "commits learn of the failure\n" << out;
-  EXPECT_NE(out.find(std::string("finish: recorder: ") ), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string("finish: recorder: ")), std::string::npos) << out;
   EXPECT_NE(out.find(std::string(GetParam().message) + "\nfiles left: 0\n"), std::string::npos) << out;
 }
 

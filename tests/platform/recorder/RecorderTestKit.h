@@ -7,16 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/render/Image.h"
 
@@ -103,9 +102,10 @@ struct DecodedFrame {
   bool key;
 };
 inline std::vector<DecodedFrame> ProbeFrames(const std::filesystem::path& file, int frameRate) {
-  const auto probe = nlohmann::json::parse(Run("ffprobe -v error -select_streams v -show_frames -show_entries "
-                                               "frame=key_frame,pts_time,best_effort_timestamp_time -of json '" +
-                                               file.string() + "'"));
+  const auto probe =
+      nlohmann::json::parse(Run("ffprobe -v error -select_streams v -show_frames -show_entries "
+                                "frame=key_frame,pts_time,best_effort_timestamp_time -of json '" +
+                                file.string() + "'"));
   std::vector<DecodedFrame> frames;
   for (const auto& frame : probe["frames"]) {
     const auto& time = frame.contains("pts_time") ? frame["pts_time"] : frame["best_effort_timestamp_time"];
@@ -141,8 +141,7 @@ inline std::vector<std::string> TopLevelBoxes(const std::filesystem::path& file)
 
 // Per-frame mean luma, in presentation order.
 inline std::vector<double> DecodeFrameBrightness(const std::filesystem::path& file, int width, int height) {
-  const std::string raw =
-      Run("ffmpeg -v error -i '" + file.string() + "' -map 0:v -f rawvideo -pix_fmt gray -");
+  const std::string raw = Run("ffmpeg -v error -i '" + file.string() + "' -map 0:v -f rawvideo -pix_fmt gray -");
   const size_t frameBytes = static_cast<size_t>(width) * height;
   std::vector<double> means;
   for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes) {
@@ -155,8 +154,7 @@ inline std::vector<double> DecodeFrameBrightness(const std::filesystem::path& fi
 
 // The first channel as decoded, at the file's own rate.
 inline std::vector<float> DecodeFirstChannel(const std::filesystem::path& file) {
-  const std::string raw =
-      Run("ffmpeg -v error -i '" + file.string() + "' -map 0:a -af 'pan=mono|c0=c0' -f f32le -");
+  const std::string raw = Run("ffmpeg -v error -i '" + file.string() + "' -map 0:a -af 'pan=mono|c0=c0' -f f32le -");
   std::vector<float> samples(raw.size() / sizeof(float));
   std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
   return samples;

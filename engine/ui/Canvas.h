@@ -1,0 +1,46 @@
+#pragma once
+// The root of a UI tree and how it reaches pixels: drawn last over the
+// screen (overlay), by one camera into that camera's target (screen space
+// camera), or as an object in the world seen by any camera (world space).
+// Overlay and camera canvases size their rectangle to the root size the
+// canvas scaler chose, so the tree below lays out in reference units.
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Camera;
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+template <>
+struct EnumTraits<RenderMode> {
+  static EnumNames Names() {
+    static const char* const n[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+    return {n, 3};
+  }
+};
+
+class Canvas : public Component {
+  QUIB_COMPONENT(Canvas)
+
+ public:
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera;  // the camera of a screen-space camera canvas
+  int32_t sortingOrder = 0; // overlay canvases draw in ascending order
+  float planeDistance = 100;  // kept for content; an orthographic view ignores it
+
+  void Fields(FieldVisitor& v) override;
+  bool WantsUpdate() const override { return false; }
+
+  // Overlay, or a camera canvas with no camera (drawn as an overlay too).
+  bool DrawsAsOverlay() const;
+  // Sets the rectangle of an overlay or camera canvas to `rootSize`, centred.
+  void DriveRect(Vec2 rootSize);
+  // Canvas units to the pixels of a target `width` x `height`: the canvas
+  // rectangle fills the target, y up.
+  Affine2D CanvasToTarget(int width, int height) const;
+};
+
+}  // namespace engine

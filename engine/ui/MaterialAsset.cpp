@@ -1,0 +1,54 @@
+#include "engine/ui/MaterialAsset.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Errors.h"
+#include "engine/ui/TextureAsset.h"
+
+namespace engine {
+
+MaterialAsset::MaterialAsset(std::string name_, std::string shader) : Material(name_, std::move(shader)) {
+  name = std::move(name_);
+}
+
+MaterialAsset::MaterialAsset(const MaterialAsset& other) : Asset(), Material(other) { name = other.name; }
+
+void MaterialAsset::Rename(const std::string& newName) {
+  name = newName;
+  SetName(newName);
+}
+
+std::shared_ptr<MaterialAsset> MaterialAsset::LoadFile(const std::string& fullPath, const std::string& path) {
+  std::ifstream in(fullPath);
+  if (!in) throw EngineError("FileNotFoundException", "material file '" + fullPath + "' cannot be read");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    throw EngineError("Exception", "material file '" + fullPath + "' is not valid JSON: " + e.what());
+  }
+  if (!j.is_object()) throw EngineError("Exception", "material file '" + fullPath + "' is not an object");
+  std::string name = j.value("name", std::string());
+  if (name.empty()) {
+    auto slash = path.find_last_of('/');
+    name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find('.'));
+  }
+  auto m = std::make_shared<MaterialAsset>(name, j.value("shader", std::string("default")));
+  if (auto f = j.find("floats"); f != j.end() && f->is_object())
+    for (auto& [k, v] : f->items())
+      if (v.is_number()) m->SetFloat(k, v.get<float>());
+  if (auto c = j.find("colors"); c != j.end() && c->is_object())
+    for (auto& [k, v] : c->items())
+      if (v.is_array() && v.size() >= 3)
+        m->SetColor(k, {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f});
+  if (auto t = j.find("textures"); t != j.end() && t->is_object())
+    for (auto& [k, v] : t->items())
+      if (v.is_object() && v.contains("asset") && v["asset"].is_string())
+        m->SetTexture(k, AssetDb::Load<TextureAsset>(v["asset"].get<std::string>())->SharedPixels());
+  return m;
+}
+
+}  // namespace engine

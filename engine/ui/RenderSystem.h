@@ -1,0 +1,60 @@
+#pragma once
+// Draws every frame: lays out the UI, runs every camera into its target
+// (cameras with a target first, then by depth) and the overlay canvases over
+// the screen last, then ends the renderer's frame. The screen picture stays
+// readable until the next frame is drawn, for the recorder; a hook sees each
+// camera's target right after that camera drew. One per engine, on the
+// engine's Render phase.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer2D.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+
+class RenderSystem {
+ public:
+  explicit RenderSystem(Engine& engine);
+  ~RenderSystem();
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  static RenderSystem* Current();
+
+  Renderer2D& renderer() { return renderer_; }
+  // The last drawn screen (Screen::width x Screen::height).
+  const Image& Screen() const { return screen_; }
+
+  // One frame's drawing; the Render phase calls it.
+  void Render();
+
+  using CameraHook = std::function<void(const Camera& camera, const Image& target)>;
+  int AddCameraRenderedHook(CameraHook hook);
+  void RemoveCameraRenderedHook(int token);
+
+  // The scale factor and root size chosen for this frame's canvases.
+  float canvasScale() const { return canvasScale_; }
+
+ private:
+  struct Walk;
+  void Layout(const std::vector<GameObject*>& roots);
+  void DrawCamera(Camera& camera, const std::vector<GameObject*>& roots);
+  void DrawOverlays(const std::vector<GameObject*>& roots);
+
+  Engine& engine_;
+  int systemToken_ = 0;
+  Renderer2D renderer_;
+  Image screen_;
+  Image scratch_;
+  Image scratch2_;
+  std::vector<std::pair<int, CameraHook>> hooks_;
+  int nextHook_ = 1;
+  float canvasScale_ = 1;
+};
+
+}  // namespace engine

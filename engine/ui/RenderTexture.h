@@ -1,0 +1,30 @@
+#pragma once
+// A picture cameras draw into and raw images show in the same frame. Its
+// pixels change in place, so it is drawn from directly, never cached. The
+// depth argument is kept for content that passes one; nothing here uses a
+// depth buffer.
+
+#include "engine/ui/TextureAsset.h"
+
+namespace engine {
+
+class RenderTexture : public TextureAsset {
+ public:
+  RenderTexture(int width, int height, int depth = 0);
+
+  const Image* Pixels() const override { return &image_; }
+  ImagePtr SharedPixels() const override { return nullptr; }
+  int width() const override { return image_.width; }
+  int height() const override { return image_.height; }
+  int depth() const { return depth_; }
+
+  Image& Target() { return image_; }
+
+ private:
+  Image image_;
+  int depth_;
+};
+
+using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
+}  // namespace engine

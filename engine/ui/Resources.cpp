@@ -1,0 +1,90 @@
+#include "engine/ui/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/TextureLoader.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/ui/MaterialAsset.h"
+#include "engine/ui/RenderTexture.h"
+
+namespace engine {
+namespace {
+
+std::string gRoot;
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  const std::string x(suffix);
+  if (s.size() < x.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
+  return true;
+}
+
+bool IsPicture(const std::string& p) {
+  return EndsWith(p, ".png") || EndsWith(p, ".jpg") || EndsWith(p, ".jpeg") || EndsWith(p, ".webp");
+}
+
+std::string Stem(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  return file.substr(0, file.find('.'));
+}
+
+std::shared_ptr<Asset> LoadRenderTexture(const std::string& fullPath) {
+  std::ifstream in(fullPath);
+  if (!in) throw EngineError("FileNotFoundException", "render texture file '" + fullPath + "' cannot be read");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    throw EngineError("Exception", "render texture file '" + fullPath + "' is not valid JSON: " + e.what());
+  }
+  return std::make_shared<RenderTexture>(j.value("width", 0), j.value("height", 0), j.value("depth", 0));
+}
+
+std::shared_ptr<Asset> LoadByName(const std::string& fullPath, const std::string& path) {
+  std::shared_ptr<Asset> a;
+  if (EndsWith(path, ".material.json")) a = MaterialAsset::LoadFile(fullPath, path);
+  else if (EndsWith(path, ".rendertexture.json")) a = LoadRenderTexture(fullPath);
+  else if (IsPicture(path)) a = std::make_shared<SpriteAsset>(Sprite::Whole(TextureLoader::Load(fullPath)));
+  else throw EngineError("Exception", "no loader for asset '" + path + "'");
+  if (a->name.empty()) a->name = Stem(path);
+  return a;
+}
+
+const char* const kExtensions[] = {".material.json", ".png", ".jpg", ".jpeg", ".webp", ".rendertexture.json",
+                                   ".prefab.json", ".asset.json"};
+
+}  // namespace
+
+void Resources::SetRoot(std::string folder) { gRoot = std::move(folder); }
+
+std::string Resources::Root() { return gRoot.empty() ? AssetDb::Root() + "/Resources" : gRoot; }
+
+std::shared_ptr<Asset> Resources::LoadAs(std::type_index type, const std::string& path) {
+  if (path.find("..") != std::string::npos) return nullptr;
+  for (const char* ext : kExtensions) {
+    std::filesystem::path file = std::filesystem::path(Root()) / (path + ext);
+    if (!std::filesystem::is_regular_file(file)) continue;
+    try {
+      return AssetDb::LoadAs(type, std::filesystem::absolute(file).lexically_normal().string());
+    } catch (const std::exception& e) {
+      Log::Write("Resources: '" + path + "' cannot be loaded: " + e.what());
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void RegisterUiAssetLoaders() {
+  AssetDb::RegisterLoader<TextureAsset>(LoadByName);
+  AssetDb::RegisterLoader<SpriteAsset>(LoadByName);
+  AssetDb::RegisterLoader<RenderTexture>(LoadByName);
+  AssetDb::RegisterLoader<MaterialAsset>(LoadByName);
+}
+
+}  // namespace engine

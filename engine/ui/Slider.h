@@ -1,0 +1,51 @@
+#pragma once
+// A value between minValue and maxValue shown by a fill rectangle and a
+// handle. Setting the value runs the change handlers only when it actually
+// changes (after clamping and rounding); loading a scene never runs them.
+
+#include "engine/core/Binding.h"
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/LayoutController.h"
+
+namespace engine {
+
+enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+template <>
+struct EnumTraits<SliderDirection> {
+  static EnumNames Names() {
+    static const char* const n[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+    return {n, 4};
+  }
+};
+
+class Slider : public Component, public LayoutController {
+  QUIB_COMPONENT(Slider)
+
+ public:
+  bool interactable = true;
+  SliderDirection direction = SliderDirection::LeftToRight;
+  float minValue = 0;
+  float maxValue = 1;
+  bool wholeNumbers = false;
+  FloatEventBinding onValueChanged;
+  Ref<RectTransform> fillRect;
+  Ref<RectTransform> handleRect;
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodTable& t) override;
+  bool WantsUpdate() const override { return false; }
+  void ApplyLayout() override;
+
+  float value() const { return value_; }
+  void set_value(float v);
+  void SetValueWithoutNotify(float v);
+  float normalizedValue() const;
+  void set_normalizedValue(float n);
+
+ private:
+  float Clamped(float v) const;
+  float value_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// A sprite in the world: sprite pixels / pixelsPerUnit world units large,
+// its pivot at the object's position, tinted by `color`.
+
+#include "engine/ui/Drawable.h"
+#include "engine/ui/MaterialAsset.h"
+#include "engine/ui/TextureAsset.h"
+
+namespace engine {
+
+class SpriteRenderer : public Drawable {
+  QUIB_COMPONENT(SpriteRenderer)
+
+ public:
+  AssetPtr<SpriteAsset> sprite;
+  Color color = Color::White();
+  AssetPtr<MaterialAsset> material;
+  bool flipX = false;
+  bool flipY = false;
+  int32_t sortingOrder = 0;  // kept for content; drawing follows the hierarchy
+
+  void Fields(FieldVisitor& v) override;
+  void Draw(DrawContext& ctx) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// UI text, shaped with Pango in every script the app writes lyrics in,
+// wrapped and aligned inside its rectangle. Laid out again only when the
+// string or a layout setting changes; a colour or alpha change only redraws,
+// and a fade (the colour's alpha, a canvas group) costs nothing. Outline and
+// Shadow components on the same object style it.
+
+#include <string>
+
+#include "engine/text/TextBlock.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiEnums.h"
+
+namespace engine {
+
+class Text : public Graphic {
+  QUIB_COMPONENT(Text)
+
+ public:
+  Text() { color = {50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1}; }
+
+  std::string text;
+  std::string font;  // a family tried before the built-in fallbacks
+  int32_t fontSize = 14;
+  FontStyle fontStyle = FontStyle::Normal;
+  float lineSpacing = 1;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  // App language name or BCP-47 tag; empty tells it from the script.
+  std::string language;
+
+  void Fields(FieldVisitor& v) override;
+  void Draw(DrawContext& ctx) override;
+
+  // The style the text is laid out in, at one pixel per canvas unit.
+  TextStyle Style() const;
+  TextBlock& Block() { return block_; }
+
+ protected:
+  // How many grapheme clusters to show; < 0 for all.
+  virtual int VisibleClusters() { return -1; }
+
+  TextBlock block_;
+};
+
+}  // namespace engine

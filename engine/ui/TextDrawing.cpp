@@ -1,0 +1,41 @@
+#include "engine/ui/TextDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+float TextRenderScale(const Affine& toTarget, float unitsPerPixel) {
+  const double k = toTarget.MeanScale() * unitsPerPixel;
+  return static_cast<float>(std::clamp(std::round(k * 8) / 8, 0.125, 16.0));
+}
+
+TextStyle ScaledTextStyle(TextStyle style, float scale) {
+  style.fontSize *= scale;
+  style.width *= scale;
+  style.height *= scale;
+  style.outline.width *= scale;
+  style.shadow.offsetX *= scale;
+  style.shadow.offsetY *= scale;
+  return style;
+}
+
+void DrawTextBlock(TextBlock& block, TextStyle style, float scale, const TextPlacement& at, Painter& painter,
+                   const DrawOptions& options) {
+  block.SetStyle(ScaledTextStyle(std::move(style), scale));
+  const RenderedText& rendered = block.Render();
+  if (!rendered.image || rendered.image->Empty()) return;
+  Quad q;
+  q.size = {static_cast<float>(rendered.image->width), static_cast<float>(rendered.image->height)};
+  q.pivot = {0, 1};
+  q.yUp = true;
+  const double px = at.unitsPerPixel / scale;  // local units per drawn pixel
+  q.transform = at.toTarget * Affine::Translate(at.boxTopLeft.x, at.boxTopLeft.y) * Affine::Scale(px, px) *
+                Affine::Translate(rendered.offsetX, -rendered.offsetY);
+  DrawOptions o = options;
+  o.alpha *= at.alpha;
+  painter.DrawImage(rendered.image, q, o);
+}
+
+}  // namespace engine
