@@ -1,10 +1,6 @@
 #include "engine/ui/MaterialAsset.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Errors.h"
+#include "engine/ui/JsonFile.h"
 #include "engine/ui/TextureAsset.h"
 
 namespace engine {
@@ -21,15 +17,7 @@ void MaterialAsset::Rename(const std::string& newName) {
 }
 
 std::shared_ptr<MaterialAsset> MaterialAsset::LoadFile(const std::string& fullPath, const std::string& path) {
-  std::ifstream in(fullPath);
-  if (!in) throw EngineError("FileNotFoundException", "material file '" + fullPath + "' cannot be read");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    throw EngineError("Exception", "material file '" + fullPath + "' is not valid JSON: " + e.what());
-  }
-  if (!j.is_object()) throw EngineError("Exception", "material file '" + fullPath + "' is not an object");
+  const nlohmann::json j = ReadJsonObjectFile(fullPath, "material");
   std::string name = j.value("name", std::string());
   if (name.empty()) {
     auto slash = path.find_last_of('/');

@@ -1,13 +1,11 @@
 #include "engine/ui/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/TextureLoader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/ui/JsonFile.h"
 #include "engine/ui/MaterialAsset.h"
 #include "engine/ui/RenderTexture.h"
 
@@ -35,14 +33,7 @@ std::string Stem(const std::string& path) {
 }
 
 std::shared_ptr<Asset> LoadRenderTexture(const std::string& fullPath) {
-  std::ifstream in(fullPath);
-  if (!in) throw EngineError("FileNotFoundException", "render texture file '" + fullPath + "' cannot be read");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    throw EngineError("Exception", "render texture file '" + fullPath + "' is not valid JSON: " + e.what());
-  }
+  const nlohmann::json j = ReadJsonObjectFile(fullPath, "render texture");
   return std::make_shared<RenderTexture>(j.value("width", 0), j.value("height", 0), j.value("depth", 0));
 }
 
