@@ -31,9 +31,12 @@ using testkit::TempDir;
 // x264 and the AAC encoder report statistics at every close.
 [[maybe_unused]] const bool kQuietEncoders = (av_log_set_level(AV_LOG_ERROR), true);
 
-RecorderSettings SettingsIn(const TempDir& dir) {
+// The system's settings, or a smaller picture where size does not matter.
+RecorderSettings SettingsIn(const TempDir& dir, int width = 720, int height = 1280) {
   RecorderSettings settings;
   settings.cacheDir = dir.Path();
+  settings.width = width;
+  settings.height = height;
   return settings;
 }
 
@@ -157,9 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecorderFormat,
 // catches swapped channels and a conversion matrix that differs from the tags.
 TEST(Mp4Recorder, ColoursSurviveTheRoundTrip) {
   TempDir dir;
-  RecorderSettings settings = SettingsIn(dir);
-  settings.width = 64;
-  settings.height = 64;
+  const RecorderSettings settings = SettingsIn(dir, 64, 64);
   const struct {
     uint32_t argb;
     int r, g, b;
@@ -202,9 +203,7 @@ class RecorderSync : public ::testing::TestWithParam<SyncCase> {};
 // frame of its click.
 TEST_P(RecorderSync, WhiteFramesLieOnTheirClicks) {
   TempDir dir;
-  RecorderSettings settings = SettingsIn(dir);
-  settings.width = 360;
-  settings.height = 640;
+  const RecorderSettings settings = SettingsIn(dir, 360, 640);
   const int fps = settings.frameRate;
   const int block = SamplesPerFrame(settings);
   const int frames = 90;
@@ -271,9 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Mp4Recorder, FramesOnATakenTimeSlotAreDroppedAndGapsKept) {
   TempDir dir;
-  RecorderSettings settings = SettingsIn(dir);
-  settings.width = 128;
-  settings.height = 128;
+  const RecorderSettings settings = SettingsIn(dir, 128, 128);
   const struct {
     double time;
     bool kept;
@@ -316,9 +313,7 @@ TEST(Mp4Recorder, ADroppedRecorderLeavesNoFile) {
 
 TEST(Mp4Recorder, FramesAndSoundMayComeFromTwoThreads) {
   TempDir dir;
-  RecorderSettings settings = SettingsIn(dir);
-  settings.width = 128;
-  settings.height = 128;
+  const RecorderSettings settings = SettingsIn(dir, 128, 128);
   const int frames = 60;
   Mp4Recorder recorder(settings, std::make_shared<FixedClock>());
   std::thread sound([&] {
@@ -369,9 +364,7 @@ TEST(Mp4Recorder, FinishingCompletesEvenIfTheRecorderIsDroppedAtOnce) {
 
 TEST(Mp4Recorder, RejectsFramesAndSamplesThatDoNotFitAndGoesOn) {
   TempDir dir;
-  RecorderSettings settings = SettingsIn(dir);
-  settings.width = 128;
-  settings.height = 128;
+  const RecorderSettings settings = SettingsIn(dir, 128, 128);
   Mp4Recorder recorder(settings, std::make_shared<FixedClock>());
   CommitBusy(recorder, 5);
 
