@@ -221,6 +221,7 @@ void CopyRows(const Image& from, Image& to) {
 }  // namespace
 
 Painter::Painter(Renderer2D& renderer, Image& target) : renderer_(renderer), target_(target) {
+  ClearClipRect();
   if (!target_.Empty())
     pixmanTarget_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, target_.width, target_.height,
                                              reinterpret_cast<uint32_t*>(target_.pixels.data()), target_.stride);
@@ -251,6 +252,19 @@ void Painter::BeforePixman() {
   }
 }
 
+void Painter::SetClipRect(const Rect& pixels) {
+  clipX0_ = std::clamp(int(std::lround(pixels.x)), 0, target_.width);
+  clipY0_ = std::clamp(int(std::lround(pixels.y)), 0, target_.height);
+  clipX1_ = std::clamp(int(std::lround(pixels.Right())), clipX0_, target_.width);
+  clipY1_ = std::clamp(int(std::lround(pixels.Bottom())), clipY0_, target_.height);
+}
+
+void Painter::ClearClipRect() {
+  clipX0_ = clipY0_ = 0;
+  clipX1_ = target_.width;
+  clipY1_ = target_.height;
+}
+
 void Painter::Clear(Color color) {
   if (!pixmanTarget_) return;
   BeforePixman();
@@ -277,7 +291,7 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
     const Vec2 b = quad.transform.Apply({float(e.right), float(e.bottom)});
     Box box{int(std::lround(std::min(a.x, b.x))), int(std::lround(std::min(a.y, b.y))),
             int(std::lround(std::max(a.x, b.x))), int(std::lround(std::max(a.y, b.y)))};
-    box = Intersect(box, {0, 0, target_.width, target_.height});
+    box = Intersect(box, {clipX0_, clipY0_, clipX1_, clipY1_});
     const Color c = ClampColor({o.tint.r, o.tint.g, o.tint.b, o.tint.a * o.alpha});
     if (box.Empty() || c.a <= 0) return;
     BeforePixman();
@@ -430,7 +444,7 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     box = {int(std::floor(minX)), int(std::floor(minY)), int(std::ceil(maxX)), int(std::ceil(maxY))};
   }
   const Box quadBox = box;
-  box = Intersect(box, {0, 0, target_.width, target_.height});
+  box = Intersect(box, {clipX0_, clipY0_, clipX1_, clipY1_});
   if (box.Empty()) return;
   BeforePixman();
 
@@ -613,8 +627,8 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
     const Vec2 centre = style.transform.Apply(p.position);
     const int x0 = int(std::lround(centre.x - variant->width / 2.0));
     const int y0 = int(std::lround(centre.y - variant->height / 2.0));
-    const int xa = std::max(0, x0), xb = std::min(target_.width, x0 + variant->width);
-    const int ya = std::max(0, y0), yb = std::min(target_.height, y0 + variant->height);
+    const int xa = std::max(clipX0_, x0), xb = std::min(clipX1_, x0 + variant->width);
+    const int ya = std::max(clipY0_, y0), yb = std::min(clipY1_, y0 + variant->height);
     if (xa >= xb || ya >= yb) continue;
     // 0..256 factors of the premultiplied tint.
     const uint32_t factors[4] = {uint32_t(std::lround(c.b * c.a * 256)), uint32_t(std::lround(c.g * c.a * 256)),
@@ -628,6 +642,8 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
 void Painter::DrawLine(std::span<const Vec2> points, const LineStyle& style) {
   if (!pixmanTarget_ || points.size() < 2 || style.width <= 0) return;
   cairo_t* cr = cairo_create(CairoTarget());
+  cairo_rectangle(cr, clipX0_, clipY0_, clipX1_ - clipX0_, clipY1_ - clipY0_);
+  cairo_clip(cr);
   const Affine& t = style.transform;
   std::vector<Vec2> px;
   px.reserve(points.size());

@@ -102,6 +102,11 @@ class Painter {
 
   Image& Target() { return target_; }
 
+  // Limits every later draw (not Clear or CopyThrough) to a rectangle of
+  // target pixels, rounded to whole pixels: a scroll view's viewport.
+  void SetClipRect(const Rect& pixels);
+  void ClearClipRect();
+
   void Clear(Color color);
   // A solid rectangle: an image without a sprite. Gradient and tone apply.
   void FillRect(const Quad& quad, Color color, const DrawOptions& options = {});
@@ -134,6 +139,7 @@ class Painter {
   pixman_image_t* pixmanTarget_ = nullptr;
   cairo_surface_t* cairoTarget_ = nullptr;
   bool cairoDirty_ = false;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   std::vector<ImagePtr> keepAlive_;  // uncached intermediates live until the painter ends
 };
 

@@ -383,6 +383,59 @@ TEST(Painter, UvRectangleCountsUpFromTheBottom) {
   EXPECT_EQ(SourceFromUv({0.5f, 0, 0.5f, 0.25f}, img), (Rect{100, 75, 100, 25}));
 }
 
+TEST(Painter, ClipRectangleBoundsEveryKindOfDraw) {
+  const ImagePtr photo = Share(Photo(30, 30));
+  const std::vector<Particle> particles = {{{15, 15}, 24, 0, Color::White()}};
+  const std::vector<Vec2> line = {{0, 15}, {30, 15}};
+  struct Case {
+    const char* name;
+    std::function<void(Painter&)> draw;
+  } cases[] = {
+      {"scale one", [&](Painter& p) { p.DrawImage(photo, At(0, 0, 30, 30)); }},
+      {"scaled", [&](Painter& p) { p.DrawImage(photo, At(0, 0, 30.5f, 30.5f)); }},
+      {"turned",
+       [&](Painter& p) {
+         Quad q;
+         q.size = {30, 30};
+         q.transform = Affine::Translate(15, 15) * Affine::Rotate(10) * Affine::Scale(1.3, 1.3);
+         p.DrawImage(photo, q);
+       }},
+      {"radial fill",
+       [&](Painter& p) {
+         DrawOptions o;
+         o.fill = Fill{FillMethod::Radial360, 0.9f, 0, true};
+         p.DrawImage(photo, At(0, 0, 30, 30), o);
+       }},
+      {"solid", [&](Painter& p) { p.FillRect(At(0, 0, 30, 30), Color::White()); }},
+      {"particles",
+       [&](Painter& p) {
+         ParticleStyle style;
+         p.DrawParticles(particles, photo, style);
+       }},
+      {"line",
+       [&](Painter& p) {
+         LineStyle style;
+         style.width = 30;
+         p.DrawLine(line, style);
+       }},
+  };
+  for (const Case& c : cases) {
+    Renderer2D r;
+    Image target(30, 30);
+    Painter p(r, target);
+    p.SetClipRect({10, 8, 12, 10});
+    c.draw(p);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const bool inside = x >= 10 && x < 22 && y >= 8 && y < 18;
+        if (!inside) {
+          ASSERT_EQ(target.At(x, y), 0u) << c.name << " drew at " << x << "," << y;
+        }
+      }
+    EXPECT_NE(target.At(15, 12), 0u) << c.name;
+  }
+}
+
 // Six pixels wide, so both the four-pixel and the single-pixel loops draw.
 TEST(Painter, ParticlesHonourMinimumSizeAndBlend) {
   struct Case {
