@@ -55,11 +55,18 @@ bool ImageCache::Repeats(const Key& key, const ImagePtr& source) {
 }
 
 void ImageCache::EndFrame() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastFrame >= static_cast<uint64_t>(maxIdleFrames) || it->second.source.expired())
-      it = entries_.erase(it);
-    else
-      ++it;
+  // Derived images are sources of further entries (a toned copy has its own
+  // pre-scaled copy), so dropping one can orphan others: repeat until none go.
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (frame_ - it->second.lastFrame >= static_cast<uint64_t>(maxIdleFrames) || it->second.source.expired()) {
+        it = entries_.erase(it);
+        dropped = true;
+      } else {
+        ++it;
+      }
+    }
   }
   size_t bytes = Bytes();
   while (bytes > maxBytes) {
