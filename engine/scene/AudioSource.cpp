@@ -1,0 +1,102 @@
+#include "engine/scene/AudioSource.h"
+
+#include "engine/scene/AudioSystem.h"
+
+namespace engine {
+
+AudioSource::AudioSource() : voice_(std::make_shared<AudioVoice>(AudioSystem::OutputFormat())) {}
+
+AudioSource::~AudioSource() {
+  if (registered_)
+    if (auto* system = AudioSystem::Current()) system->Remove(this);
+}
+
+void AudioSource::Fields(FieldVisitor& v) {
+  Field(v, "clip", clip);
+  Field(v, "outputAudioMixerGroup", outputAudioMixerGroup);
+  Field(v, "playOnAwake", playOnAwake);
+  Field(v, "loop", loop);
+  Field(v, "mute", mute);
+  Field(v, "volume", volume);
+}
+
+void AudioSource::OnEnable() {
+  if (auto* system = AudioSystem::Current()) {
+    system->Add(this);
+    registered_ = true;
+  }
+  if (playOnAwake && !awakePlayed_) {
+    awakePlayed_ = true;
+    Play();
+  }
+}
+
+void AudioSource::OnDisable() {
+  Stop();
+  if (registered_)
+    if (auto* system = AudioSystem::Current()) system->Remove(this);
+  registered_ = false;
+  // Enabled again, it plays on awake again.
+  awakePlayed_ = false;
+}
+
+void AudioSource::OnDestroy() {
+  if (registered_)
+    if (auto* system = AudioSystem::Current()) system->Remove(this);
+  registered_ = false;
+}
+
+void AudioSource::UseFormat(const AudioFormat& format) {
+  if (voice_->Format() == format) return;
+  voice_ = std::make_shared<AudioVoice>(format);
+  wasPlaying_ = false;
+}
+
+void AudioSource::SyncClip() {
+  const AudioClipPtr wanted = clip ? clip->clip : nullptr;
+  if (voice_->Clip() != wanted) voice_->SetClip(wanted);
+}
+
+void AudioSource::Play() {
+  SyncClip();
+  voice_->Play();
+  wasPlaying_ = voice_->IsPlaying();
+}
+
+void AudioSource::Pause() { voice_->Pause(); }
+
+void AudioSource::UnPause() {
+  SyncClip();
+  voice_->Resume();
+}
+
+void AudioSource::Stop() {
+  voice_->Stop();
+  wasPlaying_ = false;
+}
+
+bool AudioSource::isPlaying() const { return voice_->IsPlaying(); }
+
+float AudioSource::time() const { return static_cast<float>(voice_->Time()); }
+
+void AudioSource::set_time(float seconds) {
+  SyncClip();
+  voice_->SetTime(seconds);
+}
+
+void AudioSource::BeforeAdvance() {
+  // A clip changed while playing stops the source, as assigning a clip does.
+  SyncClip();
+  voice_->SetMute(mute);
+  voice_->SetVolume(volume);
+  voice_->SetOutput(outputAudioMixerGroup ? outputAudioMixerGroup->mixer : nullptr);
+  wasPlaying_ = voice_->IsPlaying();
+}
+
+void AudioSource::AfterAdvance() {
+  // The voice stops at the clip's end; a looping source starts over on the
+  // next advance (the rest of this frame's samples are silence).
+  if (loop && wasPlaying_ && !voice_->IsPlaying() && voice_->Clip()) voice_->Play();
+}
+
+}  // namespace engine

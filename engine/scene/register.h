@@ -1,0 +1,7 @@
+#pragma once
+// Registers the scene's audio component and the loaders of song and mixer
+// assets.
+
+namespace engine {
+void RegisterSceneTypes();
+}
