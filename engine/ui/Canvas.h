@@ -8,10 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Camera.h"
 
 namespace engine {
-
-class Camera;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 template <>

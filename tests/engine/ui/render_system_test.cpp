@@ -1,0 +1,184 @@
+// The render system: camera order and hooks, overlay order, lights,
+// materials and resources, field declarations, the scene-render tool.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/SceneRender.h"
+#include "engine/core/FieldJson.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LightRegistry.h"
+#include "engine/ui/MaterialAsset.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Resources.h"
+#include "engine/ui/SceneSnapshot.h"
+#include "engine/ui/UiImage.h"
+#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/Golden.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::test;
+
+uint32_t Opaque(int r, int g, int b) { return 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+
+TEST(RenderOrder, TargetedCamerasFirstThenByDepthWithHooksAfterEach) {
+  Log::SetStderr(false);
+  SmallScreen();
+  SceneSnapshot s(kUiFixtures + "camera_clear.scene.json");
+  std::vector<std::string> order;
+  s.render().AddCameraRenderedHook([&](const Camera& c, const Image& target) {
+    order.push_back(c.gameObject().name + "@" + std::to_string(target.width));
+  });
+  s.At(0);
+  // Keeper and First share depth 0 and keep their hierarchy order.
+  EXPECT_EQ(order, (std::vector<std::string>{"Wiped@120", "First@120", "Keeper@120", "Second@120"}));
+  Screen::width = 720;
+  Screen::height = 1280;
+}
+
+class RenderSystemTest : public UiTest {
+ protected:
+  GameObject* OverlayWithColour(const std::string& name, Color c, int order, RenderMode mode = RenderMode::ScreenSpaceOverlay) {
+    auto* o = Ui(name);
+    auto* canvas = o->AddComponent<Canvas>();
+    canvas->renderMode = mode;
+    canvas->sortingOrder = order;
+    auto* fill = Ui(name + "Fill", &o->transform());
+    fill->rectTransform()->anchorMin = {0, 0};
+    fill->rectTransform()->anchorMax = {1, 1};
+    fill->rectTransform()->sizeDelta = {0, 0};
+    fill->AddComponent<UiImage>()->color = c;
+    return o;
+  }
+  uint32_t Centre() { return render->Screen().At(render->Screen().width / 2, render->Screen().height / 2); }
+};
+
+TEST_F(RenderSystemTest, OverlaysDrawOverCamerasBySortingOrder) {
+  auto* camObject = engine->CreateObject("Cam");
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->backgroundColor = {0, 1, 0, 1};
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 255, 0));
+  EXPECT_EQ(render->Screen().width, 360);
+
+  OverlayWithColour("Red", {1, 0, 0, 1}, 1);
+  auto* blue = OverlayWithColour("Blue", {0, 0, 1, 1}, 0);
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 0, 0));
+  blue->GetComponent<Canvas>()->sortingOrder = 2;
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 0, 255));
+
+  // A camera canvas without a camera is an overlay too.
+  OverlayWithColour("Orphan", {1, 1, 0, 1}, 3, RenderMode::ScreenSpaceCamera);
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 255, 0));
+}
+
+TEST_F(RenderSystemTest, LightsOfLiveEnabledOwnersReachTheRenderer) {
+  auto* a = engine->CreateObject("LampA")->AddComponent<CanvasGroup>();
+  auto* b = engine->CreateObject("LampB")->AddComponent<CanvasGroup>();
+  LightRegistry::Add(a, [] { return Light{{1, 0, 0, 1}, 0.5f}; });
+  LightRegistry::Add(b, [] { return Light{{0, 0, 1, 1}, 1}; });
+  engine->Frame();
+  EXPECT_EQ(render->renderer().Lights().size(), 2u);
+  b->gameObject().SetActive(false);
+  engine->Frame();
+  ASSERT_EQ(render->renderer().Lights().size(), 1u);
+  EXPECT_EQ(render->renderer().Lights()[0].intensity, 0.5f);
+  engine->DestroyImmediate(&a->gameObject());
+  engine->Frame();
+  EXPECT_TRUE(render->renderer().Lights().empty());
+  LightRegistry::Clear();
+}
+
+TEST_F(RenderSystemTest, AssignedMaterialAndTheMaterialDrawnWith) {
+  auto* image = Ui("Image")->AddComponent<UiImage>();
+  EXPECT_FALSE(image->material);
+  ASSERT_TRUE(image->materialForRendering());
+  EXPECT_EQ(image->materialForRendering(), Graphic::DefaultMaterial());
+
+  auto grey = Resources::Load<MaterialAsset>("Materials/GrayscaleEffect");
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->name, "GrayscaleEffect");
+  EXPECT_EQ(grey->Name(), "GrayscaleEffect");
+  EXPECT_EQ(grey->Shader(), "GrayscaleEffect");
+  EXPECT_EQ(Resources::Load<MaterialAsset>("Materials/GrayscaleEffect"), grey);  // one instance per path
+  image->material = grey;
+  EXPECT_EQ(image->materialForRendering(), grey);
+
+  EXPECT_FALSE(Resources::Load<MaterialAsset>("Materials/NoSuchMaterial"));
+  Resources::SetRoot(kUiFixtures);
+  EXPECT_FALSE(Resources::Load<MaterialAsset>("pictures/photo"));  // a picture, not a material
+  auto sprite = Resources::Load<SpriteAsset>("pictures/photo");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->width(), 48);
+  // The same file serves a texture field: one shared instance.
+  EXPECT_EQ(Resources::Load<TextureAsset>("pictures/photo"), sprite);
+}
+
+TEST_F(RenderSystemTest, RenderTextureFilesAreBounded) {
+  auto rt = AssetDb::Load<RenderTexture>("pictures/preview.rendertexture.json");
+  EXPECT_EQ(rt->width(), 90);
+  EXPECT_EQ(rt->height(), 160);
+  EXPECT_EQ(rt->depth(), 24);
+  EXPECT_FALSE(rt->SharedPixels());  // changes in place, never cached
+  EXPECT_THROW(RenderTexture(0, 10), EngineError);
+  EXPECT_THROW(RenderTexture(9000, 10), EngineError);
+}
+
+TEST_F(RenderSystemTest, EveryUiTypeRoundTripsItsFields) {
+  for (const std::string& type : TypeRegistry::ComponentTypes()) {
+    auto a = TypeRegistry::CreateComponent(type);
+    if (!a || std::string(a->TypeName()) != type) continue;
+    SCOPED_TRACE(type);
+    Json written = WriteFields([&](FieldVisitor& v) { a->Fields(v); }, {});
+    auto b = TypeRegistry::CreateComponent(type);
+    std::vector<std::string> warnings;
+    FieldReadOptions opt;
+    opt.warnings = &warnings;
+    opt.resolveRef = [](uint64_t id) { return static_cast<ObjectId>(id); };
+    ReadFields(written, [&](FieldVisitor& v) { b->Fields(v); }, opt);
+    EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? "" : warnings[0]);
+    EXPECT_EQ(WriteFields([&](FieldVisitor& v) { b->Fields(v); }, {}), written);
+  }
+}
+
+TEST(SceneRenderTool, WritesOnePngPerTime) {
+  Log::SetStderr(false);
+  const auto out = std::filesystem::temp_directory_path() / "quib-scene-render-test";
+  std::filesystem::remove_all(out);
+  std::ostringstream err;
+  ASSERT_EQ(quib::RunSceneRenderPngs(kUiFixtures + "canvas_group.scene.json", {0.5, 0}, out.string(), err), 0)
+      << err.str();
+  const Image first = quib::test::LoadPng((out / "at-0.000.png").string());
+  EXPECT_EQ(first.width, 720);
+  EXPECT_EQ(first.height, 1280);
+  EXPECT_TRUE(std::filesystem::exists(out / "at-0.500.png"));
+
+  const struct {
+    std::string scene;
+    std::vector<double> times;
+    const char* message;
+  } bad[] = {
+      {kUiFixtures + "missing.scene.json", {0}, "no scene file"},
+      {kUiFixtures + "canvas_group.scene.json", {-1}, "not a non-negative"},
+      {kUiFixtures + "canvas_group.scene.json", {}, "at least one --at"},
+  };
+  for (auto& b : bad) {
+    std::ostringstream e;
+    EXPECT_EQ(quib::RunSceneRenderPngs(b.scene, b.times, out.string(), e), 1);
+    EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
+  }
+  std::filesystem::remove_all(out);
+}
+
+}  // namespace
+}  // namespace engine
