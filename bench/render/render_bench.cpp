@@ -5,12 +5,11 @@
 // unless the benchmark says otherwise.
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#include <cairo.h>
 
 #include "engine/render/Painter.h"
 
@@ -154,8 +153,9 @@ Screen& TheScreen() {
 }
 
 template <typename Draw>
-void RunFrames(benchmark::State& state, Draw draw) {
+void RunFrames(benchmark::State& state, Draw draw, int threads = 1) {
   Renderer2D renderer;
+  renderer.SetThreads(threads);
   Image target(kW, kH);
   int frame = 0;
   for (auto _ : state) {
@@ -245,18 +245,23 @@ void BM_Clear(benchmark::State& state) {
   RunFrames(state, [&](Painter& p, Renderer2D&, int) { p.Clear({0, 0, 0, 1}); });
 }
 
-void FullFrame(benchmark::State& state, bool turn) {
+void FullFrame(benchmark::State& state, bool turn, int threads = 1) {
   Screen& s = TheScreen();
-  RunFrames(state, [&](Painter& p, Renderer2D&, int f) {
-    p.Clear({0, 0, 0, 1});
-    s.Photo(p, f, turn);
-    s.Theme(p, true);
-    s.Texts(p);
-    s.Particles(p, f);
-  });
+  RunFrames(
+      state,
+      [&](Painter& p, Renderer2D&, int f) {
+        p.Clear({0, 0, 0, 1});
+        s.Photo(p, f, turn);
+        s.Theme(p, true);
+        s.Texts(p);
+        s.Particles(p, f);
+      },
+      threads);
 }
 void BM_FrameA_PhotoScales(benchmark::State& state) { FullFrame(state, false); }
 void BM_FrameB_PhotoTurns(benchmark::State& state) { FullFrame(state, true); }
+// Drawing in bands on several threads; run without taskset to measure.
+void BM_FrameB_PhotoTurns_Threads(benchmark::State& state) { FullFrame(state, true, int(state.range(0))); }
 
 // The same photo, gradient and particles drawn the plain Cairo way (GOOD
 // filter, one paint per element, nothing kept between frames), as the
@@ -269,8 +274,8 @@ struct CairoTarget {
 };
 
 cairo_surface_t* CairoSource(const ImagePtr& img) {
-  return cairo_image_surface_create_for_data(const_cast<uint8_t*>(img->pixels.data()), CAIRO_FORMAT_ARGB32,
-                                             img->width, img->height, img->stride);
+  return cairo_image_surface_create_for_data(const_cast<uint8_t*>(img->pixels.data()), CAIRO_FORMAT_ARGB32, img->width,
+                                             img->height, img->stride);
 }
 
 void NaivePhoto(benchmark::State& state, bool turn) {
@@ -374,6 +379,7 @@ BENCHMARK(BM_SepiaFullScreenChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameA_PhotoScales)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameB_PhotoTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameB_AllEffectsAnimated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameB_PhotoTurns_Threads)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NaiveCairoPhotoScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaiveCairoPhotoScaledAndTurned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaiveCairoGradientFullScreen)->Unit(benchmark::kMillisecond);

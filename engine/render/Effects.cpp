@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/BandPool.h"
+
 namespace engine {
 namespace {
 
@@ -19,7 +21,7 @@ inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a 
 
 }  // namespace
 
-Image ApplyGradient(const Image& source, const GradientEffect& effect) {
+Image ApplyGradient(const Image& source, const GradientEffect& effect, BandPool* bands) {
   Image out(source.width, source.height);
   if (source.Empty()) return out;
   const double w = source.width, h = source.height;
@@ -52,28 +54,30 @@ Image ApplyGradient(const Image& source, const GradientEffect& effect) {
   // t × 255 in 16.16 fixed point, stepped along each row.
   constexpr double kOne = 255.0 * 65536.0;
   const int64_t step = std::llround(dtx * kOne);
-  for (int y = 0; y < source.height; ++y) {
-    const uint32_t* in = source.Row(y);
-    uint32_t* o = out.Row(y);
-    int64_t t = std::llround((t0 + dty * (y + 0.5) + dtx * 0.5) * kOne) + 32768;
-    for (int x = 0; x < source.width; ++x, t += step) {
-      const uint32_t p = in[x];
-      // Clear and opaque white pixels are common (frames, text boxes, solid
-      // rectangles) and need no multiply.
-      if (p == 0) {
-        o[x] = 0;
-        continue;
+  ForBands(bands, 0, source.height, 64, [&](int rowBegin, int rowEnd) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      const uint32_t* in = source.Row(y);
+      uint32_t* o = out.Row(y);
+      int64_t t = std::llround((t0 + dty * (y + 0.5) + dtx * 0.5) * kOne) + 32768;
+      for (int x = 0; x < source.width; ++x, t += step) {
+        const uint32_t p = in[x];
+        // Clear and opaque white pixels are common (frames, text boxes, solid
+        // rectangles) and need no multiply.
+        if (p == 0) {
+          o[x] = 0;
+          continue;
+        }
+        const int i = static_cast<int>(std::clamp<int64_t>(t >> 16, 0, 255));
+        if (p == 0xffffffffu) {
+          o[x] = packed[i];
+          continue;
+        }
+        const auto& m = lut[i];
+        o[x] = Pack(Mul255(p >> 24, m[0]), Mul255(p >> 16 & 0xff, m[1]), Mul255(p >> 8 & 0xff, m[2]),
+                    Mul255(p & 0xff, m[3]));
       }
-      const int i = static_cast<int>(std::clamp<int64_t>(t >> 16, 0, 255));
-      if (p == 0xffffffffu) {
-        o[x] = packed[i];
-        continue;
-      }
-      const auto& m = lut[i];
-      o[x] = Pack(Mul255(p >> 24, m[0]), Mul255(p >> 16 & 0xff, m[1]), Mul255(p >> 8 & 0xff, m[2]),
-                  Mul255(p & 0xff, m[3]));
     }
-  }
+  });
   return out;
 }
 
@@ -121,39 +125,49 @@ __attribute__((target_clones("avx2", "default"))) void NegativeRow(const uint32_
 }
 
 template <typename Row>
-void ToneRows(const Image& source, Image& out, int k, Row row) {
-  for (int y = 0; y < source.height; ++y) row(source.Row(y), out.Row(y), source.width, k);
+void ToneRows(const Image& source, Image& out, int k, Row row, BandPool* bands) {
+  ForBands(bands, 0, source.height, 64, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) row(source.Row(y), out.Row(y), source.width, k);
+  });
 }
 
 }  // namespace
 
-Image ApplyTone(const Image& source, ToneMode mode, float factor) {
+Image ApplyTone(const Image& source, ToneMode mode, float factor, BandPool* bands) {
   Image out(source.width, source.height);
   const int k = static_cast<int>(std::lround(std::clamp(factor, 0.0f, 1.0f) * 256.0f));
   switch (mode) {
-    case ToneMode::Grayscale: ToneRows(source, out, k, GreyRow); break;
-    case ToneMode::Sepia: ToneRows(source, out, k, SepiaRow); break;
-    case ToneMode::Negative: ToneRows(source, out, k, NegativeRow); break;
+    case ToneMode::Grayscale:
+      ToneRows(source, out, k, GreyRow, bands);
+      break;
+    case ToneMode::Sepia:
+      ToneRows(source, out, k, SepiaRow, bands);
+      break;
+    case ToneMode::Negative:
+      ToneRows(source, out, k, NegativeRow, bands);
+      break;
   }
   return out;
 }
 
-Image ApplyLight(const Image& source, Color gain) {
+Image ApplyLight(const Image& source, Color gain, BandPool* bands) {
   Image out(source.width, source.height);
   auto fixed = [](float v) { return static_cast<int>(std::lround(std::max(0.0f, 1.0f + v) * 256.0f)); };
   const int gr = fixed(gain.r), gg = fixed(gain.g), gb = fixed(gain.b);
-  for (int y = 0; y < source.height; ++y) {
-    const uint32_t* in = source.Row(y);
-    uint32_t* o = out.Row(y);
-    for (int x = 0; x < source.width; ++x) {
-      const uint32_t p = in[x];
-      const int a = p >> 24;
-      const int r = std::min(a, static_cast<int>(((p >> 16 & 0xff) * gr + 128) >> 8));
-      const int g = std::min(a, static_cast<int>(((p >> 8 & 0xff) * gg + 128) >> 8));
-      const int b = std::min(a, static_cast<int>(((p & 0xff) * gb + 128) >> 8));
-      o[x] = Pack(a, r, g, b);
+  ForBands(bands, 0, source.height, 64, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* in = source.Row(y);
+      uint32_t* o = out.Row(y);
+      for (int x = 0; x < source.width; ++x) {
+        const uint32_t p = in[x];
+        const int a = p >> 24;
+        const int r = std::min(a, static_cast<int>(((p >> 16 & 0xff) * gr + 128) >> 8));
+        const int g = std::min(a, static_cast<int>(((p >> 8 & 0xff) * gg + 128) >> 8));
+        const int b = std::min(a, static_cast<int>(((p & 0xff) * gb + 128) >> 8));
+        o[x] = Pack(a, r, g, b);
+      }
     }
-  }
+  });
   return out;
 }
 

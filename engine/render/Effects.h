@@ -39,10 +39,13 @@ struct ToneEffect {
   friend bool operator==(const ToneEffect&, const ToneEffect&) = default;
 };
 
-Image ApplyGradient(const Image& source, const GradientEffect& effect);
-Image ApplyTone(const Image& source, ToneMode mode, float factor);
+class BandPool;
+
+// With a pool, the rows are shared out among its threads; the result is the same.
+Image ApplyGradient(const Image& source, const GradientEffect& effect, BandPool* bands = nullptr);
+Image ApplyTone(const Image& source, ToneMode mode, float factor, BandPool* bands = nullptr);
 // Each colour channel times (1 + gain), kept within the pixel's alpha.
-Image ApplyLight(const Image& source, Color gain);
+Image ApplyLight(const Image& source, Color gain, BandPool* bands = nullptr);
 // Copies `source` into `target` (same size) with every row shifted sideways by
 // amplitude × sin(2π · (waves · (y + ½) / height + phase)) pixels, edges clamped.
 void ApplyWave(const Image& source, Image& target, float amplitude, float waves, float phase);

@@ -71,7 +71,7 @@ struct Affine {
   }
 
   friend Affine operator*(const Affine& a, const Affine& b) {
-    return {a.xx * b.xx + a.xy * b.yx, a.yx * b.xx + a.yy * b.yx, a.xx * b.xy + a.xy * b.yy,
+    return {a.xx * b.xx + a.xy * b.yx, a.yx * b.xx + a.yy * b.yx,        a.xx * b.xy + a.xy * b.yy,
             a.yx * b.xy + a.yy * b.yy, a.xx * b.x0 + a.xy * b.y0 + a.x0, a.yx * b.x0 + a.yy * b.y0 + a.y0};
   }
   friend bool operator==(const Affine&, const Affine&) = default;

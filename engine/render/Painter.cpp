@@ -1,12 +1,14 @@
 #include "engine/render/Painter.h"
 
-#include "engine/render/Resample.h"
+#include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <cstring>
-#include <pixman.h>
+
+#include "engine/render/BandPool.h"
+#include "engine/render/Resample.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -167,8 +169,8 @@ void BlendSpan(const uint32_t* s, uint32_t* d, int n, const uint32_t f[4], bool 
   int x = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i factor = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]),
-                                        short(f[1]), short(f[2]), short(f[3]));
+  const __m128i factor = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
+                                        short(f[2]), short(f[3]));
   const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
   auto tint = [&](__m128i px16) { return _mm_srli_epi16(_mm_mullo_epi16(px16, factor), 8); };
   auto over = [&](__m128i s16, __m128i d16) {
@@ -352,10 +354,11 @@ Painter::Source Painter::Effected(Source s, const Quad& quad, const DrawOptions&
   }
   Image work(iw, ih);
   for (int row = 0; row < ih; ++row) std::memcpy(work.Row(row), img.Row(iy + row) + ix, size_t(iw) * 4);
-  if (tone) work = ApplyTone(work, options.tone->mode, options.tone->factor);
-  if (gradient) work = ApplyGradient(work, *options.gradient);
-  if (grey && amount > 0) work = ApplyTone(work, ToneMode::Grayscale, amount);
-  if (lit) work = ApplyLight(work, gain);
+  BandPool* bands = renderer_.Bands();
+  if (tone) work = ApplyTone(work, options.tone->mode, options.tone->factor, bands);
+  if (gradient) work = ApplyGradient(work, *options.gradient, bands);
+  if (grey && amount > 0) work = ApplyTone(work, ToneMode::Grayscale, amount, bands);
+  if (lit) work = ApplyLight(work, gain, bands);
   auto held = std::make_shared<const Image>(std::move(work));
   keepAlive_.push_back(held);
   return {held.get(), nullptr};
@@ -363,8 +366,8 @@ Painter::Source Painter::Effected(Source s, const Quad& quad, const DrawOptions&
 
 void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) {
   if (!pixmanTarget_ || !source.image || source.image->Empty()) return;
-  const ShaderKind kind = options.material ? renderer_.Shaders().Resolve(options.material->Shader())
-                                           : ShaderKind::Default;
+  const ShaderKind kind =
+      options.material ? renderer_.Shaders().Resolve(options.material->Shader()) : ShaderKind::Default;
   Color tint = options.tint;
   tint.a *= options.alpha;
   BlendMode blend = options.blend;
@@ -429,8 +432,8 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
   if (!m.Invertible()) return;
 
   const double u0 = src.x - ix, v0 = src.y - iy, u1 = u0 + src.width, v1 = v0 + src.height;
-  const Vec2 c[4] = {m.Apply({float(u0), float(v0)}), m.Apply({float(u1), float(v0)}),
-                     m.Apply({float(u1), float(v1)}), m.Apply({float(u0), float(v1)})};
+  const Vec2 c[4] = {m.Apply({float(u0), float(v0)}), m.Apply({float(u1), float(v0)}), m.Apply({float(u1), float(v1)}),
+                     m.Apply({float(u0), float(v1)})};
   const bool axisAligned = m.AxisAligned() && m.xx > 0 && m.yy > 0;
   Box box;
   if (axisAligned) {
@@ -450,7 +453,6 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
 
   // Radial fills draw through a coverage mask whose pixels carry the tint.
   Image maskPixels;
-  PixmanRef mask;
   if (radial) {
     maskPixels = Image(box.x1 - box.x0, box.y1 - box.y0);
     cairo_surface_t* ms = cairo_image_surface_create_for_data(maskPixels.pixels.data(), CAIRO_FORMAT_ARGB32,
@@ -480,7 +482,6 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     cairo_destroy(cr);
     cairo_surface_flush(ms);
     cairo_surface_destroy(ms);
-    mask = Wrap(maskPixels);
   }
 
   const bool integerBlit = axisAligned && std::abs(m.xx - 1) < 1e-6 && std::abs(m.yy - 1) < 1e-6 &&
@@ -491,14 +492,13 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
   // The copy samples exactly what the direct draw would, so the first frame
   // (drawn directly) and later ones (from the copy) match.
   ImagePtr scaled;
-  PixmanRef srcImage;
-  int srcOffX = 0, srcOffY = 0;  // source pixel = target pixel - offset
   if (axisAligned && !integerBlit && source.shared && !radial) {
     const int w = quadBox.x1 - quadBox.x0, h = quadBox.y1 - quadBox.y0;
     if (w > 0 && h > 0 && double(w) * h <= 4.0 * target_.width * target_.height) {
-      ImageCache::Key key{source.image, ImageCache::Kind::Scaled,
-                          {double(ix), double(iy), src.x, src.y, src.width, src.height, m.xx, m.yy,
-                           m.x0 - quadBox.x0, m.y0 - quadBox.y0}};
+      ImageCache::Key key{source.image,
+                          ImageCache::Kind::Scaled,
+                          {double(ix), double(iy), src.x, src.y, src.width, src.height, m.xx, m.yy, m.x0 - quadBox.x0,
+                           m.y0 - quadBox.y0}};
       ImageCache& cache = renderer_.Cache();
       scaled = cache.Find(key, source.shared);
       if (!scaled && cache.Repeats(key, source.shared)) {
@@ -515,69 +515,72 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     }
   }
   const bool white = tint.IsWhite();
+  BandPool* bands = renderer_.Bands();
   if (!scaled && !integerBlit && !axisAligned && !radial && white && tint.a >= 1 && blend == BlendMode::Normal &&
-      std::hypot(m.xx, m.yx) >= 0.75 && std::hypot(m.xy, m.yy) >= 0.75 &&
-      BlendBilinear(img, ix, iy, iw, ih, m.Inverse(), target_, box.x0, box.y0, box.x1, box.y1))
+      std::hypot(m.xx, m.yx) >= 0.75 && std::hypot(m.xy, m.yy) >= 0.75 && BilinearLoopAvailable()) {
+    const Affine inverse = m.Inverse();
+    ForBands(bands, box.y0, box.y1, 32,
+             [&](int y0, int y1) { BlendBilinear(img, ix, iy, iw, ih, inverse, target_, box.x0, y0, box.x1, y1); });
     return;
-  if (scaled) {
-    srcImage = Wrap(*scaled);
-    srcOffX = quadBox.x0;
-    srcOffY = quadBox.y0;
-  } else if (integerBlit) {
-    srcImage = Wrap(img, ix, iy, iw, ih);
-    srcOffX = quadBox.x0;
-    srcOffY = quadBox.y0;
-  } else {
-    srcImage = Wrap(img, ix, iy, iw, ih);
-    SetTransform(srcImage.get(), m.Inverse());
-    SetFilter(srcImage.get(), std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
-    // Axis-aligned quads end on whole pixels with their edge pixels repeated;
-    // turned ones fade out at their edges, which smooths them.
-    pixman_image_set_repeat(srcImage.get(), axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
   }
 
-  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-  auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
-    pixman_image_composite32(op, srcImage.get(), maskImage, pixmanTarget_, box.x0 - srcOffX, box.y0 - srcOffY, 0, 0,
-                             box.x0, box.y0, w, h);
+  // Each band sets up its own pixman images: they carry state pixman updates
+  // as it draws, so threads must not share them.
+  auto sourceImage = [&]() {
+    if (scaled) return Wrap(*scaled);
+    PixmanRef from = Wrap(img, ix, iy, iw, ih);
+    if (!integerBlit) {
+      SetTransform(from.get(), m.Inverse());
+      SetFilter(from.get(), std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+      // Axis-aligned quads end on whole pixels with their edge pixels
+      // repeated; turned ones fade out at their edges, which smooths them.
+      pixman_image_set_repeat(from.get(), axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+    }
+    return from;
   };
-  if (radial) {
-    // The mask holds the premultiplied tint: its alpha alone, or per channel.
-    if (blend == BlendMode::Normal && !white) {
-      run(PIXMAN_OP_OUT_REVERSE, mask.get());
-      pixman_image_set_component_alpha(mask.get(), 1);
+  // Source pixel = target pixel - offset.
+  const int srcOffX = scaled || integerBlit ? quadBox.x0 : 0, srcOffY = scaled || integerBlit ? quadBox.y0 : 0;
+  const int w = box.x1 - box.x0;
+
+  auto band = [&](int y0, int y1) {
+    const PixmanRef src = sourceImage();
+    const PixmanRef dst = Wrap(target_);
+    const PixmanRef coverage = radial ? Wrap(maskPixels) : PixmanRef();
+    auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
+      pixman_image_composite32(op, src.get(), maskImage, dst.get(), box.x0 - srcOffX, y0 - srcOffY, 0, y0 - box.y0,
+                               box.x0, y0, w, y1 - y0);
+    };
+    if (radial) {
+      // The mask holds the premultiplied tint: its alpha alone, or per channel.
+      if (blend == BlendMode::Normal && !white) {
+        run(PIXMAN_OP_OUT_REVERSE, coverage.get());
+        pixman_image_set_component_alpha(coverage.get(), 1);
+        run(PIXMAN_OP_ADD, coverage.get());
+      } else {
+        if (!white) pixman_image_set_component_alpha(coverage.get(), 1);
+        run(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, coverage.get());
+      }
+      return;
+    }
+    if (blend == BlendMode::Additive) {
+      const PixmanRef mask = white ? (tint.a < 1 ? AlphaMask(tint.a) : PixmanRef()) : ChannelMask(tint);
       run(PIXMAN_OP_ADD, mask.get());
-    } else {
-      if (!white) pixman_image_set_component_alpha(mask.get(), 1);
-      run(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, mask.get());
+      return;
     }
-    return;
-  }
-  if (blend == BlendMode::Additive) {
     if (white) {
-      PixmanRef a = tint.a < 1 ? AlphaMask(tint.a) : PixmanRef();
-      run(PIXMAN_OP_ADD, a.get());
-    } else {
-      PixmanRef ca = ChannelMask(tint);
-      run(PIXMAN_OP_ADD, ca.get());
+      const PixmanRef mask = tint.a < 1 ? AlphaMask(tint.a) : PixmanRef();
+      run(opaque && axisAligned && tint.a >= 1 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, mask.get());
+      return;
     }
-    return;
-  }
-  if (white) {
-    if (tint.a >= 1) {
-      run(opaque && axisAligned ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, nullptr);
-    } else {
-      PixmanRef a = AlphaMask(tint.a);
-      run(PIXMAN_OP_OVER, a.get());
-    }
-    return;
-  }
-  // A coloured tint over what lies beneath: first take away what the
-  // picture covers (by its tinted alpha), then add its tinted colours.
-  PixmanRef a = AlphaMask(tint.a);
-  run(PIXMAN_OP_OUT_REVERSE, a.get());
-  PixmanRef ca = ChannelMask(tint);
-  run(PIXMAN_OP_ADD, ca.get());
+    // A coloured tint over what lies beneath: first take away what the
+    // picture covers (by its tinted alpha), then add its tinted colours.
+    const PixmanRef alpha = AlphaMask(tint.a);
+    run(PIXMAN_OP_OUT_REVERSE, alpha.get());
+    const PixmanRef channels = ChannelMask(tint);
+    run(PIXMAN_OP_ADD, channels.get());
+  };
+  // Splitting pays only for large areas.
+  ForBands(double(w) * (box.y1 - box.y0) >= 65536 ? bands : nullptr, box.y0, box.y1, 64, band);
 }
 
 void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr& sprite, const ParticleStyle& style) {
@@ -607,8 +610,8 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
     double angle = std::fmod(baseAngle + p.rotation, 360.0);
     if (angle < 0) angle += 360;
     const int step = int(std::lround(angle / 360.0 * 64)) % 64;
-    ImageCache::Key key{sprite.get(), ImageCache::Kind::Sprite,
-                        {src.x, src.y, src.width, src.height, double(size), double(step)}};
+    ImageCache::Key key{
+        sprite.get(), ImageCache::Kind::Sprite, {src.x, src.y, src.width, src.height, double(size), double(step)}};
     ImagePtr variant = cache.Find(key, sprite);
     if (!variant) {
       const int side = step == 0 ? size : int(std::ceil(size * std::sqrt(2.0))) + 2;
@@ -634,8 +637,7 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
     const uint32_t factors[4] = {uint32_t(std::lround(c.b * c.a * 256)), uint32_t(std::lround(c.g * c.a * 256)),
                                  uint32_t(std::lround(c.r * c.a * 256)), uint32_t(std::lround(c.a * 256))};
     for (int y = ya; y < yb; ++y)
-      BlendSpan(variant->Row(y - y0) + (xa - x0), target_.Row(y) + xa, xb - xa, factors,
-                blend == BlendMode::Additive);
+      BlendSpan(variant->Row(y - y0) + (xa - x0), target_.Row(y) + xa, xb - xa, factors, blend == BlendMode::Additive);
   }
 }
 
@@ -697,10 +699,11 @@ void Painter::CopyThrough(const Image& source, const Material* material) {
       return;
     }
     case ShaderKind::Grayscale:
-      CopyRows(ApplyTone(*from, ToneMode::Grayscale, material->GetFloat("_EffectAmount", 1)), target_);
+      CopyRows(ApplyTone(*from, ToneMode::Grayscale, material->GetFloat("_EffectAmount", 1), renderer_.Bands()),
+               target_);
       return;
     case ShaderKind::Light:
-      CopyRows(ApplyLight(*from, renderer_.LightGain()), target_);
+      CopyRows(ApplyLight(*from, renderer_.LightGain(), renderer_.Bands()), target_);
       return;
     default:
       if (from != &target_) CopyRows(*from, target_);

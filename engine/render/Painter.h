@@ -55,8 +55,7 @@ struct Quad {
 
 // A raw image's UV rectangle (0..1, v up from the bottom) in source pixels.
 inline Rect SourceFromUv(const Rect& uv, const Image& image) {
-  return {uv.x * image.width, (1 - uv.y - uv.height) * image.height, uv.width * image.width,
-          uv.height * image.height};
+  return {uv.x * image.width, (1 - uv.y - uv.height) * image.height, uv.width * image.width, uv.height * image.height};
 }
 
 struct DrawOptions {
@@ -70,19 +69,19 @@ struct DrawOptions {
 };
 
 struct Particle {
-  Vec2 position;      // in the space `ParticleStyle::transform` maps to pixels
-  float size = 1;     // edge length in that space
-  float rotation = 0; // degrees, clockwise on screen
+  Vec2 position;       // in the space `ParticleStyle::transform` maps to pixels
+  float size = 1;      // edge length in that space
+  float rotation = 0;  // degrees, clockwise on screen
   Color color = Color::White();
 };
 
 struct ParticleStyle {
-  const Material* material = nullptr;  // particle shaders pick the blend and "_TintColor"
+  const Material* material = nullptr;     // particle shaders pick the blend and "_TintColor"
   BlendMode blend = BlendMode::Additive;  // used when the material's shader does not decide
   Affine transform;
   float minSizePixels = 0;  // particles are never drawn smaller than this
   float maxSizePixels = 512;
-  Rect source;              // sprite rectangle in the texture; empty = whole texture
+  Rect source;  // sprite rectangle in the texture; empty = whole texture
 };
 
 struct LineStyle {

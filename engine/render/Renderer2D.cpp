@@ -19,6 +19,11 @@ const ImagePtr& TranslucentMarker() {
 
 Renderer2D::Renderer2D(LogSink log) { shaders_.SetLogSink(std::move(log)); }
 
+void Renderer2D::SetThreads(int threads) {
+  if (threads == Threads()) return;
+  bands_ = threads > 1 ? std::make_unique<BandPool>(threads) : nullptr;
+}
+
 void Renderer2D::SetLogSink(LogSink log) { shaders_.SetLogSink(std::move(log)); }
 
 float Renderer2D::GlobalFloat(const std::string& name, float fallback) const {
@@ -38,12 +43,13 @@ Color Renderer2D::LightGain() const {
 
 ImagePtr Renderer2D::Gradient(const ImagePtr& source, const GradientEffect& e) {
   if (!source || !e.enabled) return source;
-  ImageCache::Key key{source.get(), ImageCache::Kind::Gradient,
+  ImageCache::Key key{source.get(),
+                      ImageCache::Kind::Gradient,
                       {static_cast<double>(e.direction), e.offset, e.offset2.x, e.offset2.y, e.rotation,
                        double(e.color1.ToPremultipliedArgb()), double(e.color2.ToPremultipliedArgb())}};
   // Colours enter the key as their 8-bit pixels: closer colours draw alike.
   if (ImagePtr hit = cache_.Find(key, source)) return hit;
-  auto made = std::make_shared<const Image>(ApplyGradient(*source, e));
+  auto made = std::make_shared<const Image>(ApplyGradient(*source, e, bands_.get()));
   cache_.Store(key, source, made);
   return made;
 }
@@ -52,7 +58,7 @@ ImagePtr Renderer2D::Tone(const ImagePtr& source, const ToneEffect& e) {
   if (!source || !e.enabled || e.factor <= 0) return source;
   ImageCache::Key key{source.get(), ImageCache::Kind::Tone, {static_cast<double>(e.mode), e.factor}};
   if (ImagePtr hit = cache_.Find(key, source)) return hit;
-  auto made = std::make_shared<const Image>(ApplyTone(*source, e.mode, e.factor));
+  auto made = std::make_shared<const Image>(ApplyTone(*source, e.mode, e.factor, bands_.get()));
   cache_.Store(key, source, made);
   InheritOpacity(source, made);
   return made;
@@ -62,7 +68,7 @@ ImagePtr Renderer2D::Lit(const ImagePtr& source, Color gain) {
   if (!source || (gain.r == 0 && gain.g == 0 && gain.b == 0)) return source;
   ImageCache::Key key{source.get(), ImageCache::Kind::Light, {gain.r, gain.g, gain.b}};
   if (ImagePtr hit = cache_.Find(key, source)) return hit;
-  auto made = std::make_shared<const Image>(ApplyLight(*source, gain));
+  auto made = std::make_shared<const Image>(ApplyLight(*source, gain, bands_.get()));
   cache_.Store(key, source, made);
   InheritOpacity(source, made);
   return made;
@@ -73,8 +79,7 @@ ImagePtr Renderer2D::Cropped(const ImagePtr& source, int x, int y, int w, int h)
   ImageCache::Key key{source.get(), ImageCache::Kind::Crop, {double(x), double(y), double(w), double(h)}};
   if (ImagePtr hit = cache_.Find(key, source)) return hit;
   auto made = std::make_shared<Image>(w, h);
-  for (int row = 0; row < h; ++row)
-    std::memcpy(made->Row(row), source->Row(y + row) + x, static_cast<size_t>(w) * 4);
+  for (int row = 0; row < h; ++row) std::memcpy(made->Row(row), source->Row(y + row) + x, static_cast<size_t>(w) * 4);
   cache_.Store(key, source, made);
   InheritOpacity(source, made);
   return made;

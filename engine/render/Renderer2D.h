@@ -7,9 +7,11 @@
 // entries age out.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/BandPool.h"
 #include "engine/render/Effects.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCache.h"
@@ -49,6 +51,12 @@ class Renderer2D {
   // Whether every pixel of the image is opaque (computed once per image).
   bool Opaque(const ImagePtr& source);
 
+  // Large passes are split into bands over this many threads (1: none).
+  // The pixels come out the same either way.
+  void SetThreads(int threads);
+  int Threads() const { return bands_ ? bands_->Threads() : 1; }
+  BandPool* Bands() { return bands_.get(); }
+
   ImageCache& Cache() { return cache_; }
   void EndFrame() { cache_.EndFrame(); }
 
@@ -60,6 +68,7 @@ class Renderer2D {
   void InheritOpacity(const ImagePtr& from, const ImagePtr& to);
 
   ImageCache cache_;
+  std::unique_ptr<BandPool> bands_;
 };
 
 }  // namespace engine

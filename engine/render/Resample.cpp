@@ -9,6 +9,14 @@
 
 namespace engine {
 
+bool BilinearLoopAvailable() {
+#if defined(__SSE2__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 #if defined(__SSE2__)
 namespace {
 

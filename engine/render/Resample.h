@@ -15,6 +15,9 @@ namespace engine {
 // pixel coordinates to crop coordinates; samples outside the crop are
 // transparent, so edges fade over one pixel. Returns false, drawing nothing,
 // where the processor lacks the instructions; the caller then draws otherwise.
+// Whether BlendBilinear can draw on this build.
+bool BilinearLoopAvailable();
+
 bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cropH, const Affine& targetToSource,
                    Image& target, int x0, int y0, int x1, int y1);
 

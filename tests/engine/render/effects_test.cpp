@@ -24,8 +24,7 @@ TEST(ToneEffect, ModesAndFactorOnOnePixel) {
       {"sepia of mid grey", Argb(255, 128, 128, 128), ToneMode::Sepia, 1, Argb(255, 173, 154, 120)},
       {"sepia stays within alpha", Argb(128, 128, 128, 128), ToneMode::Sepia, 1, Argb(128, 128, 128, 120)},
       {"negative", Argb(255, 10, 200, 255), ToneMode::Negative, 1, Argb(255, 245, 55, 0)},
-      {"negative of premultiplied half alpha", Argb(128, 28, 128, 0), ToneMode::Negative, 1,
-       Argb(128, 100, 0, 128)},
+      {"negative of premultiplied half alpha", Argb(128, 28, 128, 0), ToneMode::Negative, 1, Argb(128, 100, 0, 128)},
       {"transparent stays transparent", 0, ToneMode::Negative, 1, 0},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Small scenes per feature, compared with committed frames. Rewrite them with
 // QUIB_UPDATE_GOLDEN=1 after a deliberate change, and look at every one.
 
+#include "tests/support/Golden.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "engine/render/Painter.h"
 #include "tests/engine/render/Pictures.h"
-#include "tests/support/Golden.h"
 
 namespace engine {
 namespace {
@@ -71,8 +72,8 @@ TEST(RenderGolden, GradientEffect) {
     float rotation, offset;
     Vec2 offset2;
   } looks[] = {
-      {GradientDirection::Horizontal, 0, 0, {}},     {GradientDirection::Vertical, 0, 0, {}},
-      {GradientDirection::Horizontal, 45, 0, {}},    {GradientDirection::Horizontal, 200, 0.2f, {}},
+      {GradientDirection::Horizontal, 0, 0, {}},      {GradientDirection::Vertical, 0, 0, {}},
+      {GradientDirection::Horizontal, 45, 0, {}},     {GradientDirection::Horizontal, 200, 0.2f, {}},
       {GradientDirection::Vertical, 0, 0, {0, 0.3f}}, {GradientDirection::Horizontal, -30, 0, {-0.2f, 0.1f}},
   };
   for (int i = 0; i < 6; ++i) {
@@ -100,8 +101,10 @@ TEST(RenderGolden, ToneAndGrayscale) {
   const ImagePtr photo = Share(Photo(40, 40, 5));
   Image frame = Backdrop(4 + 4 * 44, 4 + 2 * 44);
   Painter p(r, frame);
-  const ToneEffect tones[] = {{true, ToneMode::Grayscale, 1}, {true, ToneMode::Sepia, 1},
-                              {true, ToneMode::Negative, 1}, {true, ToneMode::Sepia, 0.5f}};
+  const ToneEffect tones[] = {{true, ToneMode::Grayscale, 1},
+                              {true, ToneMode::Sepia, 1},
+                              {true, ToneMode::Negative, 1},
+                              {true, ToneMode::Sepia, 0.5f}};
   for (int i = 0; i < 4; ++i) {
     DrawOptions o;
     o.tone = &tones[i];
@@ -160,8 +163,7 @@ TEST(RenderGolden, Particles) {
   p.DrawParticles(glow, disc, style);
   Material blended("Bits", "Mobile/Particles/Alpha Blended");
   std::vector<Particle> bits;
-  for (int i = 0; i < 8; ++i)
-    bits.push_back({{float(12 + i * 14), 84}, 12, float(i * 11.25), {0.3f, 1, 0.6f, 0.9f}});
+  for (int i = 0; i < 8; ++i) bits.push_back({{float(12 + i * 14), 84}, 12, float(i * 11.25), {0.3f, 1, 0.6f, 0.9f}});
   style.material = &blended;
   p.DrawParticles(bits, cross, style);
   EXPECT_TRUE(quib::test::MatchesGolden(frame, kDir + "particles.png"));

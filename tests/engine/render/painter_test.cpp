@@ -62,14 +62,11 @@ TEST(Painter, TintAlphaAndBlendCombineWithTheBackground) {
   const Case cases[] = {
       {"opaque white over", Argb(255, 200, 40, 0), Color::White(), 1, BlendMode::Normal, Argb(255, 200, 40, 0)},
       {"half alpha", Argb(255, 200, 40, 0), Color::White(), 0.5f, BlendMode::Normal, Argb(255, 150, 70, 50)},
-      {"tinted red channel", Argb(255, 200, 200, 200), {0.5f, 1, 0, 1}, 1, BlendMode::Normal,
-       Argb(255, 100, 200, 0)},
-      {"tinted and faded", Argb(255, 200, 200, 200), {0.5f, 1, 0, 0.5f}, 1, BlendMode::Normal,
-       Argb(255, 100, 150, 50)},
+      {"tinted red channel", Argb(255, 200, 200, 200), {0.5f, 1, 0, 1}, 1, BlendMode::Normal, Argb(255, 100, 200, 0)},
+      {"tinted and faded", Argb(255, 200, 200, 200), {0.5f, 1, 0, 0.5f}, 1, BlendMode::Normal, Argb(255, 100, 150, 50)},
       {"translucent source", Argb(128, 128, 0, 0), Color::White(), 1, BlendMode::Normal, Argb(255, 178, 50, 50)},
       {"additive", Argb(255, 100, 20, 200), Color::White(), 1, BlendMode::Additive, Argb(255, 200, 120, 255)},
-      {"additive tinted", Argb(255, 200, 200, 200), {1, 0.5f, 0, 1}, 1, BlendMode::Additive,
-       Argb(255, 255, 200, 100)},
+      {"additive tinted", Argb(255, 200, 200, 200), {1, 0.5f, 0, 1}, 1, BlendMode::Additive, Argb(255, 255, 200, 100)},
   };
   for (const Case& c : cases) {
     Renderer2D r;
@@ -179,25 +176,56 @@ struct FillCase {
 TEST(Painter, FillMethodsShowTheRightPart) {
   const FillCase cases[] = {
       {"horizontal from left", FillMethod::Horizontal, 0, true, 0.5f, {{{0.25f, 0.5f}, true}, {{0.75f, 0.5f}, false}}},
-      {"horizontal from right", FillMethod::Horizontal, 1, true, 0.25f,
-       {{{0.9f, 0.5f}, true}, {{0.6f, 0.5f}, false}}},
+      {"horizontal from right", FillMethod::Horizontal, 1, true, 0.25f, {{{0.9f, 0.5f}, true}, {{0.6f, 0.5f}, false}}},
       {"vertical from bottom", FillMethod::Vertical, 0, true, 0.5f, {{{0.5f, 0.75f}, true}, {{0.5f, 0.25f}, false}}},
       {"vertical from top", FillMethod::Vertical, 1, true, 0.5f, {{{0.5f, 0.25f}, true}, {{0.5f, 0.75f}, false}}},
-      {"radial 360 bottom clockwise quarter", FillMethod::Radial360, 0, true, 0.25f,
+      {"radial 360 bottom clockwise quarter",
+       FillMethod::Radial360,
+       0,
+       true,
+       0.25f,
        {{{0.25f, 0.75f}, true}, {{0.75f, 0.75f}, false}, {{0.25f, 0.25f}, false}}},
-      {"radial 360 bottom anticlockwise quarter", FillMethod::Radial360, 0, false, 0.25f,
+      {"radial 360 bottom anticlockwise quarter",
+       FillMethod::Radial360,
+       0,
+       false,
+       0.25f,
        {{{0.75f, 0.75f}, true}, {{0.25f, 0.75f}, false}}},
-      {"radial 360 top clockwise half", FillMethod::Radial360, 2, true, 0.5f,
+      {"radial 360 top clockwise half",
+       FillMethod::Radial360,
+       2,
+       true,
+       0.5f,
        {{{0.75f, 0.5f}, true}, {{0.25f, 0.5f}, false}}},
-      {"radial 180 bottom clockwise half", FillMethod::Radial180, 0, true, 0.5f,
+      {"radial 180 bottom clockwise half",
+       FillMethod::Radial180,
+       0,
+       true,
+       0.5f,
        {{{0.25f, 0.6f}, true}, {{0.75f, 0.6f}, false}}},
-      {"radial 180 left clockwise half", FillMethod::Radial180, 1, true, 0.5f,
+      {"radial 180 left clockwise half",
+       FillMethod::Radial180,
+       1,
+       true,
+       0.5f,
        {{{0.5f, 0.25f}, true}, {{0.5f, 0.75f}, false}}},
-      {"radial 90 bottom-left clockwise half", FillMethod::Radial90, 0, true, 0.5f,
+      {"radial 90 bottom-left clockwise half",
+       FillMethod::Radial90,
+       0,
+       true,
+       0.5f,
        {{{0.2f, 0.4f}, true}, {{0.6f, 0.8f}, false}}},
-      {"radial 90 top-right anticlockwise half", FillMethod::Radial90, 2, false, 0.5f,
+      {"radial 90 top-right anticlockwise half",
+       FillMethod::Radial90,
+       2,
+       false,
+       0.5f,
        {{{0.4f, 0.2f}, true}, {{0.8f, 0.6f}, false}}},
-      {"radial amount zero draws nothing", FillMethod::Radial360, 0, true, 0,
+      {"radial amount zero draws nothing",
+       FillMethod::Radial360,
+       0,
+       true,
+       0,
        {{{0.25f, 0.75f}, false}, {{0.75f, 0.25f}, false}}},
   };
   for (bool yUp : {false, true}) {
@@ -244,9 +272,15 @@ TEST(Painter, MaterialShadersChangeHowImagesDraw) {
       {"default", [](Material&) {}, Argb(255, 100, 100, 100)},
       {"GrayscaleEffect", [](Material&) {}, Argb(255, 100, 100, 100)},
       {"Light", [](Material&) {}, Argb(255, 150, 125, 100)},
-      {"Mobile/Particles/Additive", [](Material& m) { m.SetColor("_TintColor", {0.5f, 0.25f, 0.5f, 0.5f}); },
+      {"Mobile/Particles/Additive",
+       [](Material& m) {
+         m.SetColor("_TintColor", {0.5f, 0.25f, 0.5f, 0.5f});
+       },
        Argb(255, 100, 50, 100)},
-      {"Mobile/Particles/Alpha Blended", [](Material& m) { m.SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.25f}); },
+      {"Mobile/Particles/Alpha Blended",
+       [](Material& m) {
+         m.SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.25f});
+       },
        Argb(255, 50, 50, 50)},
   };
   for (auto& c : cases) {
@@ -452,7 +486,7 @@ TEST(Painter, ParticlesHonourMinimumSizeAndBlend) {
     Material m("p", c.shader);
     m.SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
     const Color colour = std::string(c.shader).find("Additive") != std::string::npos ? Color{0.25f, 0.25f, 0.25f, 1}
-                                                                                      : Color{1, 1, 1, 0.25f};
+                                                                                     : Color{1, 1, 1, 0.25f};
     std::vector<Particle> ps = {{{10, 10}, 0.1f, 0, colour}, {{10, 10}, 0.1f, 0, colour}};
     ParticleStyle style;
     style.material = &m;

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "engine/render/BandPool.h"
+#include "engine/render/Painter.h"
+#include "tests/engine/render/Pictures.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::test;
+
+TEST(BandPool, CoversEveryRowOnceWhateverTheSplit) {
+  BandPool pool(4);
+  for (auto [begin, end, minRows] : {std::tuple{0, 1000, 64}, {5, 9, 1}, {0, 100, 64}, {3, 3, 1}}) {
+    std::vector<std::atomic<int>> hits(1000);
+    for (int run = 0; run < 3; ++run)
+      ForBands(&pool, begin, end, minRows, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) ++hits[y];
+      });
+    for (int y = 0; y < 1000; ++y) ASSERT_EQ(hits[y], (y >= begin && y < end) ? 3 : 0) << begin << ".." << end;
+  }
+}
+
+// Every path that splits into bands, drawn with one thread and with four.
+Image DrawScene(int threads) {
+  Renderer2D r;
+  r.SetThreads(threads);
+  const ImagePtr photo = Share(Photo(320, 420, 7));
+  Image target = Solid(300, 400, Argb(255, 20, 20, 20));
+  Painter p(r, target);
+  Quad q;
+  q.size = {320, 420};
+  q.transform = Affine::Translate(150, 200) * Affine::Scale(1.07, 1.03);
+  const ToneEffect sepia{true, ToneMode::Sepia, 0.6f};
+  DrawOptions toned;
+  toned.tone = &sepia;
+  p.DrawImage(photo, q, toned);
+  q.transform = Affine::Translate(150, 200) * Affine::Rotate(17) * Affine::Scale(0.9, 0.9);
+  p.DrawImage(photo, q);
+  DrawOptions tinted;
+  tinted.tint = {1, 0.6f, 0.4f, 0.7f};
+  q.transform = Affine::Translate(150, 200) * Affine::Rotate(-40) * Affine::Scale(0.6, 0.6);
+  p.DrawImage(photo, q, tinted);
+  GradientEffect g;
+  g.rotation = 33;
+  g.color2 = {0.2f, 0.4f, 1, 0.5f};
+  DrawOptions faded;
+  faded.gradient = &g;
+  faded.fill = Fill{FillMethod::Radial360, 0.7f, 1, false};
+  Quad full;
+  full.size = {300, 400};
+  full.pivot = {0, 0};
+  p.DrawImage(photo, full, faded);
+  Material grey("GrayscaleEffect", "GrayscaleEffect");
+  grey.SetFloat("_EffectAmount", 0.5f);
+  Image copy = target;
+  p.CopyThrough(copy, &grey);
+  return target;
+}
+
+TEST(BandPool, FramesAreTheSameWithOneThreadOrMany) {
+  const Image one = DrawScene(1), four = DrawScene(4);
+  ASSERT_EQ(one.pixels.size(), four.pixels.size());
+  EXPECT_TRUE(one.pixels == four.pixels);
+}
+
+}  // namespace
+}  // namespace engine
