@@ -1,10 +1,11 @@
 #pragma once
 // Draws into one render target (an engine::Image: the screen, a camera's
-// render texture) with the state of a Renderer2D. Quads go through pixman:
-// axis-aligned ones take the scale-and-translate fast paths (a plain blit at
-// scale 1, a cached pre-scaled copy when the same scale repeats over frames),
-// rotated ones the general transform path. Clip shapes and lines go through
-// Cairo. A Painter is cheap: make one per target per frame.
+// render texture) with the state of a Renderer2D. Axis-aligned quads take
+// pixman's scale-and-translate fast paths (a plain blit at scale 1, a cached
+// pre-scaled copy when the same scale repeats over frames); turned ones the
+// renderer's own bilinear loop, or pixman's general path when tinted. Radial
+// fill shapes and lines are drawn with Cairo. A Painter is cheap: make one per
+// target per frame.
 
 #include <memory>
 #include <optional>
