@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/RenderSystem.h"
 #include "platform/android/JsonLinesHostPlugin.h"
 #include "platform/android/Platform.h"
 #include "shell/APPMANAGER.h"
@@ -108,6 +109,8 @@ class Session {
     {
       engine::Engine engine(es);
       engine_ = &engine;
+      AddModuleSystems(engine);
+      engine::RenderSystem render(engine);
       engine.onUndeliverable = [this](const engine::HostMessage& m, const std::string& why) {
         Error("message " + m.object + "." + m.method + " not delivered: " + why);
       };

@@ -3,15 +3,26 @@
 #include <cstdlib>
 
 #include "ads/ADManager.h"
+#include "engine/anim/register.h"
 #include "engine/core/Registry.h"
+#include "engine/fx/register.h"
+#include "engine/ui/Register.h"
 #include "shell/register.h"
 
 namespace quib::app {
 
 void RegisterAllTypes() {
   engine::RegisterCoreTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterAnimTypes();
+  engine::RegisterFxTypes();
   RegisterShellTypes();
   RegisterAdsTypes();
+}
+
+void AddModuleSystems(engine::Engine& engine) {
+  engine::AddAnimSystems(engine);
+  engine::AddFxSystems(engine);
 }
 
 std::string DefaultScenesDir() {

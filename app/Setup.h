@@ -4,9 +4,15 @@
 
 #include <string>
 
+namespace engine {
+class Engine;
+}
+
 namespace quib::app {
 
 void RegisterAllTypes();
+// The per-engine frame systems of the modules (animation, particles).
+void AddModuleSystems(engine::Engine& engine);
 // The scenes/ folder: --scenes, $QUIB_SCENES, or the one beside the sources.
 std::string DefaultScenesDir();
 

@@ -1,6 +1,7 @@
 // quib: renders lyric music videos from a song, a lyrics timing file and photos.
 //
 //   quib host [options]      speak the host protocol (JSON lines) on stdin/stdout
+//   quib scene render ...    draw a scene file to PNGs (or, with --audio, to MP4)
 //   quib synth OUT.wav      write a synthesized song
 //   quib help
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/HostSession.h"
+#include "app/SceneCommand.h"
 #include "app/SynthCommand.h"
 
 namespace {
@@ -18,6 +20,7 @@ void Usage(std::ostream& out) {
   out << "usage:\n"
          "  quib host [--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR]\n"
          "            [--thumb-dir DIR] [--bundle-dir DIR] [--scenes DIR] [--log] [--seed N]\n"
+         "  quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n"
          "  quib synth OUT.wav [--seconds S] [--bpm B] [--seed N]\n";
 }
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
   std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   try {
+    if (command == "scene") return quib::app::RunSceneCommand(rest, std::cout, std::cerr);
     if (command == "synth") return quib::app::RunSynth(rest, std::cout, std::cerr);
     if (command == "host") return quib::app::RunHost(quib::app::ParseHostOptions(rest), std::cin, std::cout, std::cerr);
   } catch (const std::invalid_argument& e) {

@@ -1,24 +1,21 @@
 #include "engine/fx/LightSource.h"
 
-#include <algorithm>
+#include "engine/ui/LightRegistry.h"
 
 namespace engine {
-namespace {
-std::vector<ObjectId>& Live() {
-  static std::vector<ObjectId> live;
-  return live;
-}
-}  // namespace
 
-void LightSource::OnEnable() { Live().push_back(Id()); }
-void LightSource::OnDisable() { std::erase(Live(), Id()); }
-
-std::vector<Light> LightSource::Collect() {
-  std::vector<Light> out;
-  for (ObjectId id : Live())
-    if (auto* l = dynamic_cast<LightSource*>(objectdb::Find(id)); l && l->isActiveAndEnabled())
-      out.push_back({l->color, l->intensity});
-  return out;
+// The render system reads lights from the registry each frame; a light
+// reads its fields then, so a beat effect's change shows in the same frame.
+void LightSource::OnEnable() {
+  ObjectId self = Id();
+  LightRegistry::Add(this, [self]() -> Light {
+    auto* l = dynamic_cast<LightSource*>(objectdb::Find(self));
+    return l ? Light{l->color, l->intensity} : Light{Color::Clear(), 0};
+  });
 }
+
+void LightSource::OnDisable() { LightRegistry::Remove(this); }
+
+std::vector<Light> LightSource::Collect() { return LightRegistry::Collect(); }
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #pragma once
 // A light: its colour times its intensity brightens whatever is drawn with a
-// light-shader material. The renderer sums every active light (see
-// Renderer2D::SetLights); the render system asks for them once a frame with
-// Collect. Registered for scenes as "Light" (the renderer's own Light is the
+// light-shader material. Enabled lights sit in the UI module's light
+// registry, which the render system hands to the renderer once a frame. Registered for scenes as "Light" (the renderer's own Light is the
 // plain value this hands over).
 
 #include <vector>
@@ -28,7 +27,7 @@ class LightSource : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Every enabled light on an active object, in the order they were enabled.
+  // Every enabled light on an active object (the registry's view).
   static std::vector<Light> Collect();
 };
 
