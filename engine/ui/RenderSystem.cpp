@@ -130,10 +130,6 @@ void RenderSystem::Layout(const std::vector<GameObject*>& roots) {
 void RenderSystem::Render() {
   const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
   if (screen_.width != w || screen_.height != h) screen_ = Image(w, h);
-  {
-    Painter p(renderer_, screen_);
-    p.Clear(Color::Black());
-  }
   for (auto& [name, value] : Shader::Globals()) renderer_.SetGlobalFloat(name, value);
   renderer_.SetLights(LightRegistry::Collect());
 
@@ -147,6 +143,15 @@ void RenderSystem::Render() {
     if (ta != tb) return ta;
     return a->depth < b->depth;
   });
+  // The screen starts black unless its first camera clears all of it anyway.
+  auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->targetTexture; });
+  const bool screenCleared = firstOnScreen != cameras.end() &&
+                             ((*firstOnScreen)->clearFlags == CameraClearFlags::SolidColor ||
+                              (*firstOnScreen)->clearFlags == CameraClearFlags::Skybox);
+  if (!screenCleared) {
+    Painter p(renderer_, screen_);
+    p.Clear(Color::Black());
+  }
   for (auto* c : cameras) DrawCamera(*c, roots);
   DrawOverlays(roots);
   renderer_.EndFrame();
