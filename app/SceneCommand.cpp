@@ -4,13 +4,15 @@
 #include <stdexcept>
 
 #include "app/SceneRender.h"
+#include "app/SceneVideo.h"
 #include "app/Setup.h"
 
 namespace quib::app {
 
 int RunSceneCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] != "render") {
-    err << "usage: quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n";
+    err << "usage: quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n"
+           "       quib scene render FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S]\n";
     return 2;
   }
   std::string scene, outPath, audio;
@@ -40,11 +42,10 @@ int RunSceneCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   RegisterAllTypes();
   if (!audio.empty()) {
-    err << "quib scene render: --audio is not available in this build\n";
-    return 2;
+    int status = RunSceneRenderVideo({scene, audio, outPath, seconds, true}, err);
+    if (status == 0) out << outPath << "\n";
+    return status;
   }
-  (void)seconds;
-  (void)out;
   return RunSceneRenderPngs(scene, times, outPath, err);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Setup.h"
 #include "engine/ui/SceneSnapshot.h"
 
 namespace quib {
@@ -34,6 +35,7 @@ int RunSceneRenderPngs(const std::string& scenePath, const std::vector<double>& 
   std::sort(sorted.begin(), sorted.end());
   try {
     engine::SceneSnapshot snapshot(scenePath);
+    app::AddModuleSystems(snapshot.engine());  // animation and particles run as in a real scene
     for (double t : sorted) {
       char name[64];
       std::snprintf(name, sizeof name, "at-%.3f.png", t);

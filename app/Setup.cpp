@@ -6,6 +6,7 @@
 #include "engine/anim/register.h"
 #include "engine/core/Registry.h"
 #include "engine/fx/register.h"
+#include "engine/scene/register.h"
 #include "engine/ui/Register.h"
 #include "shell/register.h"
 
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
   engine::RegisterUiTypes();
   engine::RegisterAnimTypes();
   engine::RegisterFxTypes();
+  engine::RegisterSceneTypes();
   RegisterShellTypes();
   RegisterAdsTypes();
 }
