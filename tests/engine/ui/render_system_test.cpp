@@ -1,12 +1,10 @@
 // The render system: camera order and hooks, overlay order, lights,
-// materials and resources, field declarations, the scene-render tool.
+// materials and resources, field declarations, scene snapshots.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
-#include "app/SceneRender.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Camera.h"
@@ -151,33 +149,26 @@ TEST_F(RenderSystemTest, EveryUiTypeRoundTripsItsFields) {
   }
 }
 
-TEST(SceneRenderTool, WritesOnePngPerTime) {
+TEST(SceneSnapshotTest, StepsTheFixedClockAndWritesPngs) {
   Log::SetStderr(false);
-  const auto out = std::filesystem::temp_directory_path() / "quib-scene-render-test";
-  std::filesystem::remove_all(out);
-  std::ostringstream err;
-  ASSERT_EQ(quib::RunSceneRenderPngs(kUiFixtures + "canvas_group.scene.json", {0.5, 0}, out.string(), err), 0)
-      << err.str();
-  const Image first = quib::test::LoadPng((out / "at-0.000.png").string());
-  EXPECT_EQ(first.width, 720);
-  EXPECT_EQ(first.height, 1280);
-  EXPECT_TRUE(std::filesystem::exists(out / "at-0.500.png"));
+  EXPECT_EQ(SceneSnapshot::RootFor(std::string(QUIB_SOURCE_DIR) + "/scenes/templates/a.scene.json"),
+            std::string(QUIB_SOURCE_DIR) + "/scenes");
+  EXPECT_EQ(SceneSnapshot::RootFor(kUiFixtures + "canvas_group.scene.json") + "/", kUiFixtures);
 
-  const struct {
-    std::string scene;
-    std::vector<double> times;
-    const char* message;
-  } bad[] = {
-      {kUiFixtures + "missing.scene.json", {0}, "no scene file"},
-      {kUiFixtures + "canvas_group.scene.json", {-1}, "not a non-negative"},
-      {kUiFixtures + "canvas_group.scene.json", {}, "at least one --at"},
-  };
-  for (auto& b : bad) {
-    std::ostringstream e;
-    EXPECT_EQ(quib::RunSceneRenderPngs(b.scene, b.times, out.string(), e), 1);
-    EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
-  }
-  std::filesystem::remove_all(out);
+  SceneSnapshot s(kUiFixtures + "canvas_group.scene.json");
+  s.At(0);
+  EXPECT_EQ(s.engine().frameCount(), 1);  // time 0 shows the first frame
+  const Image& frame = s.At(0.5);
+  EXPECT_EQ(s.engine().frameCount(), 15);
+  EXPECT_EQ(frame.width, 720);
+  EXPECT_THROW(s.At(0.2), std::invalid_argument);
+
+  const auto png = std::filesystem::temp_directory_path() / "quib-ui-snapshot.png";
+  WritePng(frame, png.string());
+  const Image back = quib::test::LoadPng(png.string());
+  EXPECT_EQ(quib::test::CompareImages(back, frame, {0, 0}).maxChannelDiff, 0);
+  std::filesystem::remove(png);
+  EXPECT_THROW(WritePng(frame, "/nonexistent-dir/x.png"), std::runtime_error);
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST_F(TextTest, TenLyricScriptsShapeWithoutMissingGlyphs) {
         EXPECT_FALSE(g.missing) << run.fontFamily;
         EXPECT_FALSE(g.dottedCircle) << run.fontFamily;
       }
-      if (std::string(lines[i].tag) == "ar" && run.text.find(' ') == std::string::npos) EXPECT_TRUE(run.RightToLeft());
+      if (std::string(lines[i].tag) == "ar" && run.text.find(' ') == std::string::npos) {
+        EXPECT_TRUE(run.RightToLeft());
+      }
     }
   }
 }
