@@ -45,7 +45,10 @@ void LanguageManager::SetLanguages(const std::string& selectedLang) {
   const std::string* text = lang.For(selectedLang);
   if (!text) return;
   engine::Component* label = txt.Checked();
-  engine::SetStringField([label](engine::FieldVisitor& v) { label->Fields(v); }, "text", *text);
+  auto fields = [label](engine::FieldVisitor& v) { label->Fields(v); };
+  engine::SetStringField(fields, "text", *text);
+  // A label that shapes by language (Marathi and Hindi share a script) follows it.
+  engine::SetStringField(fields, "language", selectedLang);
 }
 
 void SetLanguage::Methods(engine::MethodTable& t) {

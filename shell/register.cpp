@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "shell/APPMANAGER.h"
+#include "shell/BackGroundCanvas.h"
 #include "shell/DoNotDestroyee.h"
 #include "shell/ExportController.h"
 #include "shell/LaunchApp.h"
@@ -23,6 +24,7 @@ void RegisterShellTypes() {
   TypeRegistry::RegisterComponent<ExportController>();
   TypeRegistry::RegisterComponent<DoNotDestroyee>();
   TypeRegistry::RegisterComponent<LaunchApp>();
+  TypeRegistry::RegisterComponent<BackGroundCanvas>();
   TypeRegistry::RegisterComponent<LanguageManager>();
   TypeRegistry::RegisterComponent<SetLanguage>();
 }

@@ -1,0 +1,70 @@
+#include "beat/AudioSpectrum.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/AudioSystem.h"
+#include "shell/LoggerHelper.h"
+
+namespace quib {
+
+float AudioSpectrum::spectrumValue = 0;
+
+namespace {
+constexpr int kEditorScene = 1;
+constexpr int kExportScene = 2;
+}  // namespace
+
+void AudioSpectrum::Fields(engine::FieldVisitor& v) {
+  engine::Field(v, "masterMixer", masterMixer);
+  // A file reader leaves an absent member's field untouched. While the field
+  // still holds its default +0, offering -0 first tells "left out" (still -0)
+  // from "given" (overwritten); writers and getters see a value equal to 0
+  // and are then handed the real field.
+  if (!multiplierGiven_ && std::bit_cast<uint32_t>(specturmMultipler) == 0u) {
+    float probe = -0.0f;
+    engine::Field(v, "specturmMultipler", probe);
+    if (std::bit_cast<uint32_t>(probe) != std::bit_cast<uint32_t>(-0.0f)) {
+      specturmMultipler = probe;
+      multiplierGiven_ = true;
+    } else {
+      engine::Field(v, "specturmMultipler", specturmMultipler);
+    }
+  } else {
+    engine::Field(v, "specturmMultipler", specturmMultipler);
+    multiplierGiven_ = true;
+  }
+  engine::Field(v, "shouldPlayAudio", shouldPlayAudio);
+  engine::Field(v, "audioSource", audioSource);
+}
+
+void AudioSpectrum::Start() {
+  audioSource = GetComponent<engine::AudioSource>();
+  m_AudioSpectrum.assign(kBands, 0.0f);
+  if (!multiplierGiven_ && specturmMultipler == 0)
+    engine::Log::Write("AudioSpectrum on '" + gameObject().name +
+                       "': the scene sets no specturmMultipler, so the beat level stays 0 and no effect beats");
+  const int scene = engine::Engine::Get().activeSceneIndex();
+  if (scene == kEditorScene) {
+    SetSound(0);
+  } else if (scene == kExportScene && !shouldPlayAudio) {
+    PrintLog(std::string("audio set to ") + (shouldPlayAudio ? "True" : "False"));
+    SetSound(-80);
+  }
+}
+
+void AudioSpectrum::Update() {
+  if (auto* audio = engine::AudioSystem::Current(); audio && !m_AudioSpectrum.empty())
+    audio->listener().GetSpectrumData(m_AudioSpectrum.data(), static_cast<int>(m_AudioSpectrum.size()), 0,
+                                      engine::FftWindow::Hamming);
+  if (!m_AudioSpectrum.empty()) spectrumValue = m_AudioSpectrum[0] * specturmMultipler;
+}
+
+void AudioSpectrum::SetSound(float value) {
+  // An unknown parameter name leaves the volume alone, silently.
+  if (masterMixer) masterMixer->SetFloat("musicVol", value);
+}
+
+}  // namespace quib

@@ -1,0 +1,16 @@
+#pragma once
+// Drives the factor of the UI tone effect on its own object: `max` on a beat, `min` at rest.
+
+#include "beat/FloatBeatEffect.h"
+
+namespace quib {
+
+class SynchronizeUiEffectToneMode : public MaxMinEffect<1.0f, 0.1f> {
+  QUIB_COMPONENT(SynchronizeUiEffectToneMode)
+
+ protected:
+  float* Driven() override;
+  const char* RoutineName() const override { return "UIEffectToneLevel"; }
+};
+
+}  // namespace quib
