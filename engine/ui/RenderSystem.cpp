@@ -18,16 +18,11 @@ namespace {
 
 RenderSystem* gCurrent = nullptr;
 
-Canvas* EnabledCanvas(const GameObject& o) {
-  auto* c = o.GetComponent<Canvas>();
-  return c && c->enabled() ? c : nullptr;
-}
-
 // Root canvases (no canvas above them) of the active trees, in hierarchy order.
 void CollectRootCanvases(GameObject& o, std::vector<Canvas*>& out) {
   if (!o.activeSelf()) return;
-  if (auto* c = EnabledCanvas(o)) {
-    out.push_back(c);
+  if (auto* c = o.GetComponent<Canvas>()) {
+    if (c->enabled()) out.push_back(c);
     return;
   }
   for (auto& ch : o.children()) CollectRootCanvases(*ch, out);
@@ -62,7 +57,9 @@ struct RenderSystem::Walk {
     const Affine2D savedMap = ctx.worldToTarget;
     const float savedAlpha = ctx.alpha;
     if (!insideCanvas) {
-      if (Canvas* c = EnabledCanvas(o)) {
+      if (Canvas* c = o.GetComponent<Canvas>()) {
+        // A disabled canvas hides its whole tree.
+        if (!c->enabled()) return;
         if (c->DrawsAsOverlay()) {
           if (camera) return;
           ctx.worldToTarget = c->CanvasToTarget(targetWidth, targetHeight);

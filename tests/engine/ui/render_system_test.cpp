@@ -66,7 +66,7 @@ TEST_F(RenderSystemTest, OverlaysDrawOverCamerasBySortingOrder) {
   EXPECT_EQ(Centre(), Opaque(0, 255, 0));
   EXPECT_EQ(render->Screen().width, 360);
 
-  OverlayWithColour("Red", {1, 0, 0, 1}, 1);
+  auto* red = OverlayWithColour("Red", {1, 0, 0, 1}, 1);
   auto* blue = OverlayWithColour("Blue", {0, 0, 1, 1}, 0);
   engine->Frame();
   EXPECT_EQ(Centre(), Opaque(255, 0, 0));
@@ -75,9 +75,23 @@ TEST_F(RenderSystemTest, OverlaysDrawOverCamerasBySortingOrder) {
   EXPECT_EQ(Centre(), Opaque(0, 0, 255));
 
   // A camera canvas without a camera is an overlay too.
-  OverlayWithColour("Orphan", {1, 1, 0, 1}, 3, RenderMode::ScreenSpaceCamera);
+  auto* orphan = OverlayWithColour("Orphan", {1, 1, 0, 1}, 3, RenderMode::ScreenSpaceCamera);
   engine->Frame();
   EXPECT_EQ(Centre(), Opaque(255, 255, 0));
+  // A disabled canvas hides its tree, even from cameras that see its layer.
+  orphan->GetComponent<Canvas>()->set_enabled(false);
+  blue->GetComponent<Canvas>()->set_enabled(false);
+  red->GetComponent<Canvas>()->set_enabled(false);
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 255, 0));
+  // A world-space canvas is drawn by the camera, until it is disabled.
+  auto* world = OverlayWithColour("World", {1, 1, 0, 1}, 0, RenderMode::WorldSpace);
+  world->rectTransform()->sizeDelta = {2, 2};
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 255, 0));
+  world->GetComponent<Canvas>()->set_enabled(false);
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 255, 0));
 }
 
 TEST_F(RenderSystemTest, LightsOfLiveEnabledOwnersReachTheRenderer) {
