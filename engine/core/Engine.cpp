@@ -401,7 +401,10 @@ void Engine::CollectComponents(std::vector<Component*>& out) const {
       });
 }
 
-void Engine::StartPending() {
+// Walks a snapshot of the components of active objects; anything destroyed
+// at once during the walk is skipped, what is added waits for the next walk.
+template <class F>
+void Engine::ForEachComponent(F&& f) {
   std::vector<Component*> comps;
   CollectComponents(comps);
   uint64_t epoch = destroyEpoch_;
@@ -411,28 +414,25 @@ void Engine::StartPending() {
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i];
     if (epoch != destroyEpoch_ && objectdb::Find(ids[i]) != c) continue;
-    if (c->started_ || !c->awoken_ || c->destroying_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
-    c->started_ = true;
-    Guard(c, "Start", [&] { c->Start(); });
+    if (c->destroying_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    f(c);
   }
 }
 
+void Engine::StartPending() {
+  ForEachComponent([this](Component* c) {
+    if (c->started_ || !c->awoken_) return;
+    c->started_ = true;
+    Guard(c, "Start", [&] { c->Start(); });
+  });
+}
+
 void Engine::RunUpdates(bool late) {
-  std::vector<Component*> comps;
-  CollectComponents(comps);
-  uint64_t epoch = destroyEpoch_;
-  std::vector<ObjectId> ids;
-  ids.reserve(comps.size());
-  for (auto* c : comps) ids.push_back(c->Id());
-  for (size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i];
-    // Anything destroyed at once during the walk is skipped.
-    if (epoch != destroyEpoch_ && objectdb::Find(ids[i]) != c) continue;
-    if (!c->started_ || c->destroying_ || !c->enabled_ || !c->WantsUpdate()) continue;
-    if (!c->owner_->activeInHierarchy()) continue;
+  ForEachComponent([this, late](Component* c) {
+    if (!c->started_ || !c->WantsUpdate()) return;
     if (late) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
     else Guard(c, "Update", [&] { c->Update(); });
-  }
+  });
 }
 
 // --- routines and timed calls ---

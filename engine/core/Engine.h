@@ -168,6 +168,8 @@ class Engine {
   void DestroyComponentNow(Component* c);
   void TearDown(GameObject& o);
   void CollectComponents(std::vector<Component*>& out) const;
+  template <class F>
+  void ForEachComponent(F&& f);
   std::unique_ptr<GameObject> Detach(GameObject* o);
   static void SetScene(GameObject& o, Scene* s);
 
