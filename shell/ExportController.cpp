@@ -19,8 +19,13 @@ void ExportController::Fields(engine::FieldVisitor& v) {
   Field(v, "selectedFrame", selectedFrame);
   Field(v, "selectedLyricsTemplate", selectedLyricsTemplate);
   Field(v, "prefabName", prefabName);
+  Field(v, "selectedImageSprite", selectedImageSprite);
+  Field(v, "id", id);
+  Field(v, "selectionAudioClip", selectionAudioClip);
   Field(v, "audioPath", audioPath);
+  Field(v, "lightMaterial", lightMaterial);
   Field(v, "lyricTemplateToUnlock", lyricTemplateToUnlock);
+  Field(v, "selectedLayer", selectedLayer);
   Field(v, "shouldLoadPartileFromBundle", shouldLoadPartileFromBundle);
   Field(v, "thumbPath", thumbPath);
   Field(v, "themeName", themeName);

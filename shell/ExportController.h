@@ -3,13 +3,16 @@
 // into the export scene and back. Survives every scene change; a copy in a
 // scene loaded again removes itself, so the first record and its values stay.
 //
-// The media fields (photos, song, template bundle, lyrics, material) join this
-// record with the components that make those things.
+// The template bundle, the built-in template descriptor and the lyrics record
+// join this record with the components that make those things.
 
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/AudioClipAsset.h"
+#include "engine/ui/MaterialAsset.h"
+#include "engine/ui/TextureAsset.h"
 
 namespace quib {
 
@@ -25,8 +28,13 @@ class ExportController : public engine::Component {
   engine::Ref<engine::GameObject> selectedFrame;
   engine::Ref<engine::GameObject> selectedLyricsTemplate;
   std::string prefabName;
+  engine::AssetPtr<engine::SpriteAsset> selectedImageSprite;
+  std::vector<engine::AssetPtr<engine::SpriteAsset>> id;
+  engine::AssetPtr<engine::AudioClipAsset> selectionAudioClip;
   std::string audioPath;
+  engine::AssetPtr<engine::MaterialAsset> lightMaterial;
   int32_t lyricTemplateToUnlock = 0;
+  engine::AssetPtr<engine::SpriteAsset> selectedLayer;
   bool shouldLoadPartileFromBundle = false;
   std::string thumbPath;
   std::string themeName;

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "engine/core/Animator.h"
 
 namespace engine::test {
 
@@ -138,6 +139,46 @@ TEST_F(Lifecycle, SeededRandomRepeats) {
   EXPECT_EQ(engine->RandomRange(0.0f, 10.0f), a);
   Vec3 p = engine->RandomInsideUnitSphere();
   EXPECT_LE(p.x * p.x + p.y * p.y + p.z * p.z, 1.0f);
+}
+
+}  // namespace engine::test
+
+namespace engine::test {
+
+TEST_F(Lifecycle, AnimatorStatesParametersAndRestartOnActivation) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->defaultState = "Idle";
+  controller->states.resize(2);
+  controller->states[0].name = "Idle";
+  controller->states[1].name = "Open";
+  controller->parameters.resize(1);
+  controller->parameters[0].name = "isOpen";
+  controller->transitions.resize(1);
+  controller->transitions[0].to = "Open";
+  controller->transitions[0].parameter = "isOpen";
+  auto tree = std::make_unique<GameObject>("panel");
+  auto* animator = tree->AddComponent<Animator>();
+  animator->controller = AssetPtr<AnimatorController>(controller);
+  engine->AddSystem(FramePhase::Animation, [] { Animator::StepAll(); });
+  engine->Place(std::move(tree));
+  EXPECT_EQ(animator->currentState(), "Idle");
+  animator->SetBool("isOpen", true);
+  engine->Frame();
+  EXPECT_EQ(animator->currentState(), "Open");
+  engine->Frame();
+  EXPECT_GT(animator->stateTime(), 0.0f);
+  animator->Play("Open");  // playing a state restarts it
+  EXPECT_EQ(animator->stateTime(), 0.0f);
+  for (int i = 0; i < 3; ++i) {
+    animator->Play("Missing");
+    animator->SetBool("missing", true);
+  }
+  EXPECT_EQ(log.Count("State could not be found: Missing"), 1u);
+  EXPECT_EQ(log.Count("Parameter 'missing' does not exist"), 1u);
+  animator->gameObject().SetActive(false);
+  animator->gameObject().SetActive(true);
+  EXPECT_EQ(animator->currentState(), "Idle");  // made active again: starts over
+  EXPECT_FALSE(animator->GetBool("isOpen"));
 }
 
 }  // namespace engine::test
