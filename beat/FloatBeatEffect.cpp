@@ -10,7 +10,7 @@ void FloatBeatEffect::OnBeat() {
 void FloatBeatEffect::OnUpdate() {
   BeforeBeatTest();
   SoundSyncer::OnUpdate();
-  if (m_IsBeat) return;
+  if (!Resting()) return;
   if (float* value = Driven()) *value = Lerp(*value, RestValue(), RestFactor());
 }
 

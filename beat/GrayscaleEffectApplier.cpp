@@ -1,5 +1,6 @@
 #include "beat/GrayscaleEffectApplier.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Resources.h"
 #include "engine/ui/UiImage.h"
 

@@ -16,9 +16,11 @@ void SoundSyncer::Fields(engine::FieldVisitor& v) { BaseFields(v); }
 void SoundSyncer::OnBeat() {
   m_Timer = 0;
   m_IsBeat = true;
+  beatFired_ = true;
 }
 
 void SoundSyncer::OnUpdate() {
+  beatFired_ = false;
   m_PreviousAudioValue = m_AudioValue;
   m_AudioValue = AudioSpectrum::spectrumValue;
   // Both tests read the fields afresh: a falling beat zeroes m_Timer, so the

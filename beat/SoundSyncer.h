@@ -40,6 +40,10 @@ class SoundSyncer : public engine::Component {
 
  protected:
   void BaseFields(engine::FieldVisitor& v);
+  // No routine running and no beat in this frame's test: a routine that ended
+  // inside its beat (already at the beat value, timeToBeat 0) hands back to
+  // the easing only from the next frame.
+  bool Resting() const { return !m_IsBeat && !beatFired_; }
   float RestFactor() const { return TotalTimeT * engine::Time::deltaTime(); }
 
   // Stops the routine held in `slot` (this effect's routine of that name) and
@@ -52,6 +56,9 @@ class SoundSyncer : public engine::Component {
   // which ends the routine. Clears m_IsBeat at the end when `endsBeat`.
   template <class T, class Read, class Write>
   engine::Routine Approach(T target, Read read, Write write, bool endsBeat = true);
+
+ private:
+  bool beatFired_ = false;
 };
 
 template <class T, class Read, class Write>

@@ -49,7 +49,7 @@ engine::Color SynchronizeColor::GetColor() {
 
 void SynchronizeColor::OnUpdate() {
   SoundSyncer::OnUpdate();
-  if (m_IsBeat) return;
+  if (!Resting()) return;
   const float t = RestFactor();
   if (shouldChangeParticleMatColor) EaseLists(t);
   else EaseSingle(t);

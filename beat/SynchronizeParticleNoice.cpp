@@ -39,7 +39,7 @@ engine::NoiseModule* SynchronizeParticleNoice::Noise() const {
 
 void SynchronizeParticleNoice::OnUpdate() {
   SoundSyncer::OnUpdate();
-  if (m_IsBeat) return;
+  if (!Resting()) return;
   auto* noise = Noise();
   if (!noise) return;
   const float t = RestFactor();

@@ -30,7 +30,7 @@ engine::SizeOverLifetimeModule* SynchronizeParticleSize::Size() const {
 
 void SynchronizeParticleSize::OnUpdate() {
   SoundSyncer::OnUpdate();
-  if (m_IsBeat) return;
+  if (!Resting()) return;
   auto* size = Size();
   if (!size) return;
   // Eased at TotalTimeT like every other effect: at timeStep (0.005 a second)

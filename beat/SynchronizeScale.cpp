@@ -14,7 +14,7 @@ void SynchronizeScale::Fields(engine::FieldVisitor& v) {
 
 void SynchronizeScale::OnUpdate() {
   SoundSyncer::OnUpdate();
-  if (m_IsBeat) return;
+  if (!Resting()) return;
   engine::Vec3& scale = transform().localScale;
   scale = Lerp(scale, min, RestFactor());
 }

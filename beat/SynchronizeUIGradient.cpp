@@ -34,7 +34,7 @@ void SynchronizeUIGradient::OnUpdate() {
     gradient->rotation += current * engine::Time::deltaTime();
   }
   SoundSyncer::OnUpdate();
-  if (m_IsBeat || !gradient) return;
+  if (!Resting() || !gradient) return;
   const float t = RestFactor();
   if (IsSynchronizeOffset) gradient->offset = Lerp(gradient->offset, minGradiant, t);
   if (IsSynchronizeVerticleHorizontalOffset) gradient->offset2 = Lerp(gradient->offset2, minVgOffset, t);

@@ -15,7 +15,7 @@
 namespace quibtest {
 
 class BeatEngineTest : public ::testing::Test {
- protected:
+ public:
   explicit BeatEngineTest(double fps = 30) : engine_(std::make_unique<engine::Engine>(Settings(fps))) {
     quib::AudioSpectrum::spectrumValue = 0;
   }
