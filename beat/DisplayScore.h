@@ -2,7 +2,7 @@
 // Writes "Score : " and a score into the text on its own object once,
 // before the first frame.
 
-#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 
 namespace quib {

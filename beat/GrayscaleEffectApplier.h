@@ -3,7 +3,7 @@
 // drawn with, giving the image the built-in grey-scale material first when
 // it has another one. The grey-scale beat effect drives `effect`.
 
-#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/MaterialAsset.h"
 
 namespace quib {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/LineRenderer.h"
 

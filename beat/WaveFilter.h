@@ -7,7 +7,7 @@
 // crosswise: waveNumber sets "_waveLength" and waveLength "_waveNumber", as
 // the content was tuned with.
 
-#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/MaterialAsset.h"
 
