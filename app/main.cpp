@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BeatsCommand.h"
 #include "app/HostSession.h"
 #include "app/SceneCommand.h"
 #include "app/SynthCommand.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   try {
+    if (command == "beats") return quib::app::RunBeats(rest, std::cout, std::cerr);
     if (command == "scene") return quib::app::RunSceneCommand(rest, std::cout, std::cerr);
     if (command == "synth") return quib::app::RunSynth(rest, std::cout, std::cerr);
     if (command == "host") return quib::app::RunHost(quib::app::ParseHostOptions(rest), std::cin, std::cout, std::cerr);
