@@ -26,9 +26,9 @@ PIN=${PIN:-}
 SECONDS_LONG=$(awk "BEGIN { print $N / $FPS }")
 
 # The recorder's settings, spelled for the ffmpeg CLI; x264 threads as the recorder picks
-# them: one per usable core, at most 8.
+# them: one per usable core, at most 4.
 CORES=$(if [[ -n $PIN ]]; then taskset -c "$PIN" nproc; else nproc; fi)
-THREADS=$((CORES < 8 ? CORES : 8))
+THREADS=$((CORES < 4 ? CORES : 4))
 X264=(-c:v libx264 -threads "$THREADS" -preset veryfast -b:v 5909760 -maxrate 5909760 -bufsize 5909760
       -g 90 -keyint_min 90 -sc_threshold 0 -pix_fmt yuv420p
       -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv)
@@ -131,4 +131,7 @@ main() {
   write_report
 }
 
-main "$@"
+# Sourced by other benchmark scripts for its measurements; run directly, it measures.
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  main "$@"
+fi

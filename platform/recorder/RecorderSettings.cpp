@@ -20,7 +20,7 @@ int RecorderSettings::EncoderThreads() const {
   // The cores this process may use, so a pinned run does not oversubscribe.
   cpu_set_t cpus;
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  return std::clamp(cores, 1, 8);
+  return std::clamp(cores, 1, 4);
 }
 
 void RecorderSettings::Validate() const {

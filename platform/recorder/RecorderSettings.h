@@ -29,7 +29,8 @@ struct RecorderSettings {
   std::string preset = "veryfast";
   int queueDepth = 3;  // frames waiting for the encoder before a commit blocks
   // x264 frame threads; 0 takes one per core this process may run on, at most
-  // 8, since each holds about 12 MB of pictures at 720 x 1280.
+  // 4: each holds about 12 MB of pictures at 720 x 1280, and beyond four the
+  // frame drawing, not the encoder, sets the pace.
   int encoderThreads = 0;
 
   int KeyFrameDistance() const { return keyFrameInterval * frameRate; }
