@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ads/ADManager.h"
+#include "beat/register.h"
 #include "engine/anim/register.h"
 #include "engine/core/Registry.h"
 #include "engine/fx/register.h"
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
   engine::RegisterSceneTypes();
   RegisterShellTypes();
   RegisterAdsTypes();
+  RegisterBeatTypes();
 }
 
 void AddModuleSystems(engine::Engine& engine) {

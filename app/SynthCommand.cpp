@@ -42,8 +42,8 @@ std::vector<float> SynthesizeSong(const SynthOptions& o) {
     int bar = (beatIndex / 4) % 4;
     // Kick: a falling sine with a fast decay.
     double kf = 45.0 + 110.0 * std::exp(-inBeat * 30.0);
-    double kick = std::sin(2 * kPi * kf * inBeat) * std::exp(-inBeat * 9.0);
-    // Bass on the off-beat eighths.
+    double kick = std::sin(2 * kPi * kf * inBeat) * std::exp(-inBeat * 16.0);
+    // A soft bass on the off-beat eighths, so the kick stands out in the lowest band.
     double eighth = std::fmod(t, beat / 2);
     bool off = static_cast<int>(t / (beat / 2)) % 2 == 1;
     double bassV = off ? std::sin(2 * kPi * NoteHz(bass[bar]) * t) * std::exp(-eighth * 6.0) : 0.0;
@@ -57,8 +57,8 @@ std::vector<float> SynthesizeSong(const SynthOptions& o) {
     float hat = white - hatState;
     hatState = white;
     double hatEnv = std::exp(-eighth * 60.0);
-    double left = 0.55 * kick + 0.25 * bassV + pad + 0.05 * hat * hatEnv;
-    double right = 0.55 * kick + 0.25 * bassV + pad * 0.9 + 0.04 * hat * hatEnv;
+    double left = 0.55 * kick + 0.05 * bassV + pad + 0.05 * hat * hatEnv;
+    double right = 0.55 * kick + 0.05 * bassV + pad * 0.9 + 0.04 * hat * hatEnv;
     double fade = std::min({1.0, t / 0.05, (o.seconds - t) / 0.5});
     out[i * 2] = static_cast<float>(std::clamp(left * fade, -1.0, 1.0));
     out[i * 2 + 1] = static_cast<float>(std::clamp(right * fade, -1.0, 1.0));
