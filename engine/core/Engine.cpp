@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
@@ -586,10 +587,18 @@ void Engine::TearDown(GameObject& o) {
     g.destroying_ = true;
     for (auto& c : g.components_) comps.push_back(c.get());
   });
+  // One pass over the routines and timed calls for the whole tree, not one
+  // per component: tearing down a large scene stays linear.
+  std::unordered_set<const Component*> dying(comps.begin(), comps.end());
+  std::unordered_set<ObjectId> dyingIds;
   for (auto* c : comps) {
     c->destroying_ = true;
-    StopRoutines(c, nullptr);
-    std::erase_if(timedCalls_, [&](const TimedCall& t) { return t.owner == c->Id(); });
+    dyingIds.insert(c->Id());
+  }
+  for (auto& r : routines_)
+    if (!r->stopped && dying.count(r->owner)) StopRoutine(r);
+  std::erase_if(timedCalls_, [&](const TimedCall& t) { return dyingIds.count(t.owner) > 0; });
+  for (auto* c : comps) {
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;
       Guard(c, "OnDisable", [&] { c->OnDisable(); });
