@@ -2,6 +2,7 @@
 //
 //   quib host [options]      speak the host protocol (JSON lines) on stdin/stdout
 //   quib scene render ...    draw a scene file to PNGs (or, with --audio, to MP4)
+//   quib beats SONG          the song's beats as the effects see them
 //   quib synth OUT.wav      write a synthesized song
 //   quib help
 
@@ -22,6 +23,7 @@ void Usage(std::ostream& out) {
          "  quib host [--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR]\n"
          "            [--thumb-dir DIR] [--bundle-dir DIR] [--scenes DIR] [--log] [--seed N]\n"
          "  quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n"
+         "  quib beats SONG [--bias 10] [--multiplier 10] [--fps 30] [--csv]\n"
          "  quib synth OUT.wav [--seconds S] [--bpm B] [--seed N]\n";
 }
 
