@@ -366,6 +366,7 @@ void Engine::Activate(GameObject& root) {
       if (!c || c->destroying_) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
+        pendingStart_.push_back(cid);
         Guard(c, "Awake", [&] { c->Awake(); });
       }
       c = dynamic_cast<Component*>(objectdb::Find(cid));
@@ -392,45 +393,65 @@ void Engine::Deactivate(GameObject& root) {
   }
 }
 
-void Engine::CollectComponents(std::vector<Component*>& out) const {
+// Components of active objects in hierarchy order; inactive branches are
+// skipped whole. With `updatesOnly`, only those that take per-frame steps.
+static void CollectActive(const GameObject& g, std::vector<Component*>& out, bool updatesOnly) {
+  for (auto& c : g.components()) {
+    if (updatesOnly && !c->WantsUpdate()) continue;
+    out.push_back(c.get());
+  }
+  for (auto& ch : g.children())
+    if (ch->activeSelf()) CollectActive(*ch, out, updatesOnly);
+}
+
+void Engine::CollectComponents(std::vector<Component*>& out, bool updatesOnly) const {
   for (auto* s : {persistent_.get(), active_.get()})
     for (auto& r : s->roots_)
-      r->Walk([&](GameObject& g) {
-        if (!g.active_ || g.destroying_) return;
-        if (!g.activeInHierarchy()) return;
-        for (auto& c : g.components_) out.push_back(c.get());
-      });
+      if (r->active_ && !r->destroying_) CollectActive(*r, out, updatesOnly);
 }
 
 // Walks a snapshot of the components of active objects; anything destroyed
-// at once during the walk is skipped, what is added waits for the next walk.
+// at once or deactivated during the walk is skipped, what is added waits for
+// the next walk. The checks cost nothing while nothing has changed.
 template <class F>
-void Engine::ForEachComponent(F&& f) {
+void Engine::ForEachComponent(bool updatesOnly, F&& f) {
   std::vector<Component*> comps;
-  CollectComponents(comps);
-  uint64_t epoch = destroyEpoch_;
+  comps.reserve(lastWalkSize_);
+  CollectComponents(comps, updatesOnly);
+  lastWalkSize_ = comps.size();
+  const uint64_t destroyed = destroyEpoch_, activated = activationEpoch_;
   std::vector<ObjectId> ids;
   ids.reserve(comps.size());
   for (auto* c : comps) ids.push_back(c->Id());
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i];
-    if (epoch != destroyEpoch_ && objectdb::Find(ids[i]) != c) continue;
-    if (c->destroying_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    if (destroyed != destroyEpoch_ && objectdb::Find(ids[i]) != c) continue;
+    if (c->destroying_ || !c->enabled_) continue;
+    if (activated != activationEpoch_ && !c->owner_->activeInHierarchy()) continue;
     f(c);
   }
 }
 
+// Start goes to components awoken since the last frame (in the order they
+// woke); one still disabled or inactive waits in the list for its turn.
 void Engine::StartPending() {
-  ForEachComponent([this](Component* c) {
-    if (c->started_ || !c->awoken_) return;
+  auto pending = std::move(pendingStart_);
+  pendingStart_.clear();
+  for (ObjectId id : pending) {
+    auto* c = dynamic_cast<Component*>(objectdb::Find(id));
+    if (!c || c->started_ || c->destroying_) continue;
+    if (!c->enabled_ || !c->owner_->activeInHierarchy() || !c->owner_->scene_) {
+      pendingStart_.push_back(id);
+      continue;
+    }
     c->started_ = true;
     Guard(c, "Start", [&] { c->Start(); });
-  });
+  }
 }
 
 void Engine::RunUpdates(bool late) {
-  ForEachComponent([this, late](Component* c) {
-    if (!c->started_ || !c->WantsUpdate()) return;
+  ForEachComponent(true, [this, late](Component* c) {
+    if (!c->started_) return;
     if (late) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
     else Guard(c, "Update", [&] { c->Update(); });
   });

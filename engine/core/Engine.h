@@ -146,6 +146,7 @@ class Engine {
   void Activate(GameObject& root);
   // OnDisable for the tree, and its routines end.
   void Deactivate(GameObject& root);
+  void NoteActivationChange() { ++activationEpoch_; }
   // Moves `child` under `newParent` (nullptr: a root of its scene).
   void Reparent(GameObject& child, GameObject* newParent);
   // Runs a component call inside the engine's guard: a failure is logged with
@@ -167,9 +168,9 @@ class Engine {
   void DestroyNow(GameObject* o);
   void DestroyComponentNow(Component* c);
   void TearDown(GameObject& o);
-  void CollectComponents(std::vector<Component*>& out) const;
+  void CollectComponents(std::vector<Component*>& out, bool updatesOnly) const;
   template <class F>
-  void ForEachComponent(F&& f);
+  void ForEachComponent(bool updatesOnly, F&& f);
   std::unique_ptr<GameObject> Detach(GameObject* o);
   static void SetScene(GameObject& o, Scene* s);
 
@@ -191,7 +192,10 @@ class Engine {
   std::vector<RoutineStatePtr> routines_;
   std::vector<TimedCall> timedCalls_;
   std::vector<ObjectId> destroyQueue_;
-  uint64_t destroyEpoch_ = 0;  // bumped by every immediate destruction
+  uint64_t destroyEpoch_ = 0;     // bumped by every immediate destruction
+  uint64_t activationEpoch_ = 0;  // bumped by every change of an active flag
+  size_t lastWalkSize_ = 0;
+  std::vector<ObjectId> pendingStart_;
   struct SystemEntry {
     int token;
     FramePhase phase;

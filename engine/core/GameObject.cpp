@@ -51,6 +51,7 @@ void GameObject::SetActive(bool on) {
   if (!scene_ || inert_) return;
   auto* e = Engine::TryGet();
   if (!e) return;
+  e->NoteActivationChange();
   bool nowActive = activeInHierarchy();
   if (nowActive && !wasActive) {
     e->Activate(*this);
