@@ -1,7 +1,9 @@
 #pragma once
-// A whole song in memory, decoded once into the output format. Clips are
-// immutable and shared: a source, the recorder and the selection state can all
-// hold the same clip without copying its samples.
+// A whole song in memory, decoded once into the output format and kept as
+// interleaved 16-bit PCM (a five-minute stereo song is 58 MB, not 115 MB as
+// float); readers get float back. Clips are immutable and shared: a source,
+// the recorder and the selection state can all hold the same clip without
+// copying its samples.
 
 #include "engine/audio/AudioFormat.h"
 
@@ -35,20 +37,30 @@ class AudioClip {
   // Opus, FLAC, WAV...) into `format`; throws AudioClipError.
   static AudioClipPtr Load(const std::filesystem::path& path, AudioFormat format = {});
 
-  // A clip from samples already in `format` (synthetic tones, tests).
-  AudioClip(std::string name, AudioFormat format, std::vector<float> interleaved);
+  // A clip from interleaved samples already in `format` (synthetic tones,
+  // tests), converted to 16-bit as ToPcm16 does; throws std::invalid_argument.
+  AudioClip(std::string name, AudioFormat format, std::span<const float> interleaved);
+  AudioClip(std::string name, AudioFormat format, std::vector<int16_t> interleaved);
 
   const std::string& Name() const { return name_; }
   const AudioFormat& Format() const { return format_; }
   // Sample frames per channel.
-  int64_t Samples() const { return static_cast<int64_t>(data_.size()) / format_.channels; }
+  int64_t Samples() const { return static_cast<int64_t>(pcm_.size()) / format_.channels; }
   double Length() const { return static_cast<double>(Samples()) / format_.sampleRate; }
-  std::span<const float> Data() const { return data_; }
+
+  // Frames [firstFrame, firstFrame + frames) as interleaved float into `out`
+  // (frames * channels values); throws std::out_of_range past either end.
+  void Read(int64_t firstFrame, int64_t frames, float* out) const;
+  // One interleaved sample (frame * channels + channel) as float; throws
+  // std::out_of_range.
+  float Sample(int64_t index) const;
 
  private:
+  void Check() const;
+
   std::string name_;
   AudioFormat format_;
-  std::vector<float> data_;
+  std::vector<int16_t> pcm_;
 };
 
 }  // namespace engine

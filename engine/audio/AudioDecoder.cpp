@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDecoder.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Pcm16.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -84,7 +85,7 @@ class Decoding {
   Decoding(const Decoding&) = delete;
   Decoding& operator=(const Decoding&) = delete;
 
-  std::vector<float> Run() {
+  std::vector<int16_t> Run() {
     OpenInput();
     OpenDecoder();
     ReserveOutput();
@@ -152,7 +153,8 @@ class Decoding {
   }
 
   void ReserveOutput() {
-    // One allocation for the whole song, so decoding never holds it twice.
+    // One allocation for the whole song, so decoding never holds it twice;
+    // only one resampled frame at a time is ever float.
     const int64_t duration = format_->duration;
     if (duration <= 0 || duration == AV_NOPTS_VALUE) return;
     const double seconds = std::min(static_cast<double>(duration) / AV_TIME_BASE, AudioDecoder::kMaxSeconds);
@@ -227,7 +229,7 @@ class Decoding {
   }
 
   // Resamples one decoded frame (or, with null, what the resampler holds back)
-  // and appends it to the song.
+  // to float and appends it to the song as 16-bit.
   void Convert(const AVFrame* frame) {
     const int inSamples = frame ? frame->nb_samples : 0;
     const int capacity = swr_get_out_samples(swr_.get(), inSamples);
@@ -240,15 +242,16 @@ class Decoding {
     if (DecodedSeconds() + static_cast<double>(got) / out_.sampleRate > AudioDecoder::kMaxSeconds) {
       Fail("is longer than " + Seconds(AudioDecoder::kMaxSeconds));
     }
+    const size_t start = data_.size();
+    data_.resize(start + static_cast<size_t>(got) * out_.channels);
+    int16_t* dst = data_.data() + start;
     if (spread_) {
-      const size_t start = data_.size();
-      data_.resize(start + static_cast<size_t>(got) * out_.channels);
-      float* dst = data_.data() + start;
       for (int i = 0; i < got; ++i) {
-        for (int c = 0; c < out_.channels; ++c) *dst++ = scratch_[i];
+        const int16_t sample = ToPcm16(scratch_[i]);
+        for (int c = 0; c < out_.channels; ++c) *dst++ = sample;
       }
     } else {
-      data_.insert(data_.end(), scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(got) * out_.channels);
+      ToPcm16(scratch_.data(), static_cast<size_t>(got) * out_.channels, dst);
     }
   }
 
@@ -297,12 +300,12 @@ class Decoding {
   int resampledChannels_ = 0;
 
   std::vector<float> scratch_;
-  std::vector<float> data_;
+  std::vector<int16_t> data_;
 };
 
 }  // namespace
 
-std::vector<float> AudioDecoder::DecodeFile(const std::filesystem::path& path, AudioFormat format) {
+std::vector<int16_t> AudioDecoder::DecodeFile(const std::filesystem::path& path, AudioFormat format) {
   if (format.sampleRate <= 0 || format.channels <= 0 || format.channels > 8) {
     throw AudioClipError(path, "cannot be decoded to " + std::to_string(format.channels) + " channels at " +
                                    std::to_string(format.sampleRate) + " Hz");

@@ -1,10 +1,11 @@
 #pragma once
-// Reads one song file into interleaved float PCM of a chosen format with
+// Reads one song file into interleaved 16-bit PCM of a chosen format with
 // libavformat, libavcodec and libswresample. Used by AudioClip::Load; kept
 // apart so the FFmpeg handles and their clean-up live in one place.
 
 #include "engine/audio/AudioFormat.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -18,7 +19,7 @@ class AudioDecoder {
   static constexpr double kTruncationToleranceSeconds = 0.25;
 
   // Throws AudioClipError naming `path`.
-  static std::vector<float> DecodeFile(const std::filesystem::path& path, AudioFormat format);
+  static std::vector<int16_t> DecodeFile(const std::filesystem::path& path, AudioFormat format);
 };
 
 }  // namespace engine

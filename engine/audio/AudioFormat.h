@@ -1,7 +1,8 @@
 #pragma once
 // The one PCM layout the audio layer works in: interleaved 32-bit float at a
-// fixed rate and channel count. Clips are decoded straight into the output
-// format so that playing, mixing and recording never convert.
+// fixed rate and channel count (clips store it as 16-bit and read it back as
+// float). Clips are decoded straight into the output format so that playing,
+// mixing and recording never resample.
 
 namespace engine {
 

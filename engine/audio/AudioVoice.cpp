@@ -73,8 +73,10 @@ int AudioVoice::Advance(int frames) {
   if (block_.size() < blockSamples_) block_.resize(blockSamples_);
 
   const float gain = muted_ ? 0.0f : volume_;
-  const float* source = clip_->Data().data() + position_ * channels;
-  for (size_t i = 0; i < blockSamples_; ++i) block_[i] = source[i] * gain;
+  clip_->Read(position_, played, block_.data());
+  if (gain != 1.0f) {
+    for (size_t i = 0; i < blockSamples_; ++i) block_[i] *= gain;
+  }
 
   position_ += played;
   if (position_ >= clip_->Samples()) {

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -20,11 +22,11 @@ using quibtest::WriteWav;
 double ToneAmplitude(const AudioClip& clip, int channel, double freq, double from, double seconds) {
   const int rate = clip.Format().sampleRate;
   const int channels = clip.Format().channels;
-  const auto first = static_cast<size_t>(from * rate);
-  const auto count = static_cast<size_t>(seconds * rate);
+  const auto first = static_cast<int64_t>(from * rate);
+  const auto count = static_cast<int64_t>(seconds * rate);
   std::complex<double> sum;
-  for (size_t i = 0; i < count; ++i) {
-    const double x = clip.Data()[(first + i) * channels + channel];
+  for (int64_t i = 0; i < count; ++i) {
+    const double x = clip.Sample((first + i) * channels + channel);
     sum += x * std::polar(1.0, -2.0 * quibtest::kPi * freq * static_cast<double>(i) / rate);
   }
   return 2.0 * std::abs(sum) / static_cast<double>(count);
@@ -50,7 +52,7 @@ struct FormatCase {
 
 class AudioClipFormats : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(AudioClipFormats, DecodesToStereoFloatAtTheOutputRateKeepingChannels) {
+TEST_P(AudioClipFormats, DecodesToStereoAtTheOutputRateKeepingChannels) {
   const FormatCase& c = GetParam();
   TempDir dir;
   WriteWav(dir / "source.wav", TwoTones(44100), 44100, 2);
@@ -61,7 +63,6 @@ TEST_P(AudioClipFormats, DecodesToStereoFloatAtTheOutputRateKeepingChannels) {
   EXPECT_EQ(clip->Format(), (AudioFormat{48000, 2}));
   EXPECT_EQ(clip->Name(), file.stem().string());
   EXPECT_NEAR(clip->Length(), 1.0, 0.03);
-  EXPECT_EQ(clip->Samples(), static_cast<int64_t>(clip->Data().size() / 2));
 
   EXPECT_NEAR(ToneAmplitude(*clip, 0, 440, 0.25, 0.5), 0.5, 0.5 * c.levelTolerance);
   EXPECT_NEAR(ToneAmplitude(*clip, 1, 660, 0.25, 0.5), 0.25, 0.25 * c.levelTolerance);
@@ -89,7 +90,7 @@ TEST(AudioClip, MonoIsCopiedToBothChannelsAtFullLevel) {
   const AudioClipPtr clip = AudioClip::Load(dir / "mono.wav");
   ASSERT_EQ(clip->Format().channels, 2);
   for (int64_t i = 0; i < clip->Samples(); ++i) {
-    ASSERT_EQ(clip->Data()[i * 2], clip->Data()[i * 2 + 1]) << "frame " << i;
+    ASSERT_EQ(clip->Sample(i * 2), clip->Sample(i * 2 + 1)) << "frame " << i;
   }
   EXPECT_NEAR(ToneAmplitude(*clip, 0, 1000, 0.25, 0.5), 0.5, 0.005);
 }
@@ -199,7 +200,135 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioClip, RejectsSamplesThatAreNotWholeFrames) {
   EXPECT_THROW(AudioClip("odd", AudioFormat{48000, 2}, std::vector<float>(3)), std::invalid_argument);
-  EXPECT_THROW(AudioClip("rateless", AudioFormat{0, 2}, {}), std::invalid_argument);
+  EXPECT_THROW(AudioClip("odd", AudioFormat{48000, 2}, std::vector<int16_t>(3)), std::invalid_argument);
+  EXPECT_THROW(AudioClip("rateless", AudioFormat{0, 2}, std::vector<float>{}), std::invalid_argument);
+}
+
+// 32-bit float WAV, which reaches the clip without any conversion on the way,
+// so values past full scale, ties and NaN arrive as written.
+void WriteFloatWav(const std::filesystem::path& path, const std::vector<float>& samples, int rate, int channels) {
+  std::ofstream out(path, std::ios::binary);
+  auto put = [&](uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) out.put(static_cast<char>(v >> (8 * b)));
+  };
+  const auto dataBytes = static_cast<uint32_t>(samples.size() * 4);
+  out.write("RIFF", 4);
+  put(36 + dataBytes, 4);
+  out.write("WAVEfmt ", 8);
+  put(16, 4);
+  put(3, 2);  // IEEE float
+  put(static_cast<uint32_t>(channels), 2);
+  put(static_cast<uint32_t>(rate), 4);
+  put(static_cast<uint32_t>(rate * channels * 4), 4);
+  put(static_cast<uint32_t>(channels * 4), 2);
+  put(32, 2);
+  out.write("data", 4);
+  put(dataBytes, 4);
+  for (float s : samples) {
+    uint32_t bits;
+    std::memcpy(&bits, &s, 4);
+    put(bits, 4);
+  }
+}
+
+// What a float becomes in a clip, in 16-bit steps.
+struct Level {
+  float in;
+  int16_t steps;
+};
+
+const float kInf = std::numeric_limits<float>::infinity();
+const Level kLevels[] = {
+    {0.0f, 0},
+    {0.25f, 8192},
+    {-0.5f, -16384},
+    {0.4f / 32768, 0},
+    {0.6f / 32768, 1},
+    {-0.6f / 32768, -1},
+    {100.5f / 32768, 100},  // ties go to even
+    {101.5f / 32768, 102},
+    {-101.5f / 32768, -102},
+    {32766.4f / 32768, 32766},
+    {-32767.6f / 32768, -32768},
+    {1.0f, 32767},  // +1.0 itself has no 16-bit value
+    {-1.0f, -32768},
+    {1.5f, 32767},  // past full scale: saturates, never wraps round
+    {-3.0f, -32768},
+    {1e30f, 32767},
+    {kInf, 32767},
+    {-kInf, -32768},
+    {std::numeric_limits<float>::quiet_NaN(), 0},
+};
+
+// Every level read back one sample at a time and as one block.
+void ExpectLevels(const AudioClip& clip, int channel, const std::vector<Level>& expected) {
+  const int channels = clip.Format().channels;
+  ASSERT_EQ(clip.Samples(), static_cast<int64_t>(expected.size()));
+  std::vector<float> block(expected.size() * channels);
+  clip.Read(0, clip.Samples(), block.data());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(std::to_string(expected[i].in * 32768) + " steps in");
+    const float want = static_cast<float>(expected[i].steps) / 32768.0f;
+    const auto at = static_cast<int64_t>(i) * channels + channel;
+    EXPECT_EQ(clip.Sample(at), want);
+    EXPECT_EQ(block[static_cast<size_t>(at)], want);
+  }
+}
+
+TEST(AudioClip, StoresTheNearest16BitLevelSaturatingAtFullScale) {
+  const std::vector<Level> levels(std::begin(kLevels), std::end(kLevels));
+  std::vector<float> mono;
+  for (const Level& l : levels) mono.push_back(l.in);
+  {
+    SCOPED_TRACE("from float samples");
+    ExpectLevels(AudioClip("levels", AudioFormat{48000, 1}, mono), 0, levels);
+  }
+
+  TempDir dir;
+  {
+    SCOPED_TRACE("decoded, stereo");
+    const std::vector<Level> reversed(levels.rbegin(), levels.rend());
+    std::vector<float> stereo;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      stereo.push_back(levels[i].in);
+      stereo.push_back(reversed[i].in);
+    }
+    WriteFloatWav(dir / "stereo.wav", stereo, 48000, 2);
+    const AudioClipPtr clip = AudioClip::Load(dir / "stereo.wav");
+    ExpectLevels(*clip, 0, levels);
+    ExpectLevels(*clip, 1, reversed);
+  }
+  {
+    SCOPED_TRACE("decoded, mono spread to both channels");
+    WriteFloatWav(dir / "mono.wav", mono, 48000, 1);
+    const AudioClipPtr clip = AudioClip::Load(dir / "mono.wav");
+    ExpectLevels(*clip, 0, levels);
+    ExpectLevels(*clip, 1, levels);
+  }
+}
+
+TEST(AudioClip, ReadsFramesAsFloatInsideTheClipOnly) {
+  // Three stereo frames holding 1..6 steps.
+  std::vector<float> samples;
+  for (int i = 1; i <= 6; ++i) samples.push_back(static_cast<float>(i) / 32768);
+  const AudioClip clip("six", AudioFormat{48000, 2}, samples);
+
+  std::vector<float> out(4, -1.0f);
+  clip.Read(1, 2, out.data());
+  EXPECT_EQ(out, (std::vector<float>{samples[2], samples[3], samples[4], samples[5]}));
+  clip.Read(3, 0, out.data());  // nothing, at the very end
+  EXPECT_EQ(out[0], samples[2]) << "an empty read writes nothing";
+
+  struct Range {
+    int64_t first, frames;
+  };
+  for (const Range r : {Range{-1, 1}, Range{2, 2}, Range{4, 0}, Range{0, -1}, Range{1, INT64_MAX}}) {
+    SCOPED_TRACE(std::to_string(r.first) + " + " + std::to_string(r.frames));
+    EXPECT_THROW(clip.Read(r.first, r.frames, out.data()), std::out_of_range);
+  }
+  EXPECT_EQ(clip.Sample(5), samples[5]);
+  EXPECT_THROW(clip.Sample(6), std::out_of_range);
+  EXPECT_THROW(clip.Sample(-1), std::out_of_range);
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST(AudioListener, MixesVoicesThroughTheirFaders) {
     const auto out = scene.listener.Output();
     ASSERT_EQ(out.size(), 960u);
     for (size_t i = 0; i < out.size(); ++i) {
-      const size_t s = static_cast<size_t>(at) * 2 + i;
-      ASSERT_NEAR(out[i], song.Data()[s] * gain + click.Data()[s], 1e-6f) << "sample " << i;
+      const int64_t s = at * 2 + static_cast<int64_t>(i);
+      ASSERT_NEAR(out[i], song.Sample(s) * gain + click.Sample(s), 1e-6f) << "sample " << i;
     }
   }
 }
@@ -87,14 +87,15 @@ TEST(AudioListener, SpectrumAndTapsHearTheSongWhileTheMusicFaderSilencesIt) {
   muted.listener.Advance(1.0 / 30);
   const auto out = muted.listener.Output();
   float heard = 0.0f;
-  for (size_t i = 0; i < out.size(); ++i) heard = std::max(heard, std::abs(out[i] - muted.click->Clip()->Data()[i]));
+  for (size_t i = 0; i < out.size(); ++i) heard = std::max(heard, std::abs(out[i] - muted.click->Clip()->Sample(static_cast<int64_t>(i))));
   EXPECT_EQ(heard, 0.0f) << "the song is not played aloud";
 
   EXPECT_EQ(Spectrum(muted.listener), Spectrum(loud.listener));
   EXPECT_GT(Spectrum(muted.listener)[0], 10.0f);
   ASSERT_EQ(tapped.size(), 1600u * 2);
-  EXPECT_TRUE(std::equal(tapped.begin(), tapped.end(), muted.song->Clip()->Data().begin()))
-      << "the tap records the song before the fader";
+  std::vector<float> song(tapped.size());
+  muted.song->Clip()->Read(0, 1600, song.data());
+  EXPECT_EQ(tapped, song) << "the tap records the song before the fader";
 }
 
 // The window ends where the audio stands, whatever steps brought it there.
@@ -167,7 +168,7 @@ TEST(AudioListener, VoicesAreHeldWeaklyAndCanBeDetached) {
   listener.Attach(kept);  // twice: still one voice
   dropped.reset();
   listener.AdvanceFrames(10);
-  for (size_t i = 0; i < 20; ++i) ASSERT_EQ(listener.Output()[i], kept->Clip()->Data()[i]);
+  for (size_t i = 0; i < 20; ++i) ASSERT_EQ(listener.Output()[i], kept->Clip()->Sample(static_cast<int64_t>(i)));
 
   listener.Detach(*kept);
   const int64_t at = kept->TimeSamples();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace engine {
@@ -9,12 +10,21 @@ namespace {
 
 const AudioFormat kFormat{1000, 2};
 
-// Frame i holds (i + 1, -(i + 1)), so every sample names where it came from.
+// One 16-bit step, the finest level a clip holds exactly.
+constexpr float kStep = 1.0f / 32768.0f;
+
+std::vector<float> Steps(std::initializer_list<float> counts) {
+  std::vector<float> levels;
+  for (float n : counts) levels.push_back(n * kStep);
+  return levels;
+}
+
+// Frame i holds (i + 1, -(i + 1)) steps, so every sample names where it came from.
 AudioClipPtr Ramp(int frames) {
   std::vector<float> samples;
   for (int i = 0; i < frames; ++i) {
-    samples.push_back(static_cast<float>(i + 1));
-    samples.push_back(-static_cast<float>(i + 1));
+    samples.push_back(static_cast<float>(i + 1) * kStep);
+    samples.push_back(-static_cast<float>(i + 1) * kStep);
   }
   return std::make_shared<const AudioClip>("ramp", kFormat, std::move(samples));
 }
@@ -75,12 +85,11 @@ TEST(AudioVoice, AdvancePlaysTheClipsSamplesScaledByVolumeAndSilencedByMute) {
   voice.SetTimeSamples(10);
 
   ASSERT_EQ(voice.Advance(3), 3);
-  EXPECT_EQ(Played(voice),
-            (std::vector<float>{11, -11, 12, -12, 13, -13}));
+  EXPECT_EQ(Played(voice), Steps({11, -11, 12, -12, 13, -13}));
 
   voice.SetVolume(0.5f);
   voice.Advance(1);
-  EXPECT_EQ(Played(voice), (std::vector<float>{7, -7}));
+  EXPECT_EQ(Played(voice), Steps({7, -7}));
 
   voice.SetMute(true);
   voice.Advance(2);
@@ -99,7 +108,7 @@ TEST(AudioVoice, TheLastAdvanceOfAClipPlaysOnlyWhatIsLeft) {
   voice.Play();
   voice.Advance(3);
   EXPECT_EQ(voice.Advance(3), 2);
-  EXPECT_EQ(Played(voice), (std::vector<float>{4, -4, 5, -5}));
+  EXPECT_EQ(Played(voice), Steps({4, -4, 5, -5}));
   EXPECT_FALSE(voice.IsPlaying());
   EXPECT_EQ(voice.Advance(3), 0);
   EXPECT_TRUE(voice.Block().empty());
@@ -124,7 +133,7 @@ TEST(AudioVoice, TapsReceiveExactlyThePlayedSamplesUntilRemoved) {
   voice.Advance(4);  // only 2 left
   EXPECT_EQ(calls, 3);
   ASSERT_EQ(recorded.size(), 20u);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(recorded[i * 2], static_cast<float>(i + 1));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(recorded[i * 2], static_cast<float>(i + 1) * kStep);
 
   voice.RemoveTap(id);
   voice.Play();
