@@ -1,7 +1,9 @@
 #pragma once
 // Placement of an object: local position, rotation (Euler degrees) and scale
 // relative to its parent. A RectTransform adds the UI rectangle: anchors,
-// pivot, anchored position and size delta, laid out inside the parent's rect.
+// pivot, anchored position and size delta, laid out inside the parent's rect;
+// its position is the anchored position (localPosition keeps only z there),
+// so move it through anchoredPosition or set_position.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
