@@ -129,8 +129,12 @@ TEST_F(SmallEffects, GrayscaleApplierChoosesTheImagesMaterial) {
     applier->effect = 0.4f;
     engine_->Frame();
     EXPECT_EQ(static_cast<bool>(image->material), c.expectMaterial);
-    if (c.kept) EXPECT_EQ(image->material.get(), given.get());
-    if (!c.kept && c.expectMaterial) EXPECT_NE(image->material.get(), given.get());
+    if (c.kept) {
+      EXPECT_EQ(image->material.get(), given.get());
+    }
+    if (!c.kept && c.expectMaterial) {
+      EXPECT_NE(image->material.get(), given.get());
+    }
     // Fed every frame to what the image is drawn with.
     EXPECT_EQ(applier->mat.get(), image->materialForRendering().get());
     EXPECT_FLOAT_EQ(image->materialForRendering()->GetFloat("_EffectAmount", -1), 0.4f);
