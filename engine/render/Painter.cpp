@@ -286,6 +286,13 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
   if (!pixmanTarget_ || quad.size.x == 0 || quad.size.y == 0) return;
   DrawOptions o = options;
   o.tint = options.tint * color;
+  // A rectangle has no pixels of its own for the light shader to brighten,
+  // so the light falls on its colour: colour × (1 + gain), as on a picture.
+  if (o.material && renderer_.Shaders().Resolve(o.material->Shader()) == ShaderKind::Light) {
+    const Color gain = renderer_.LightGain();
+    o.tint = ClampColor({o.tint.r * (1 + gain.r), o.tint.g * (1 + gain.g), o.tint.b * (1 + gain.b), o.tint.a});
+    o.material = nullptr;
+  }
   const bool plain = !o.fill && !o.gradient && !o.tone && !o.material && quad.transform.AxisAligned();
   if (plain) {
     const LocalRect e = LocalEdges(quad);

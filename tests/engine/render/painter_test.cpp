@@ -296,6 +296,21 @@ TEST(Painter, MaterialShadersChangeHowImagesDraw) {
   }
 }
 
+TEST(Painter, LightFallsOnAPlainRectangleAsOnAPicture) {
+  Renderer2D r;
+  r.SetLights({{{1, 0.5f, 0, 1}, 0.5f}});
+  Material lit("m", "Light");
+  DrawOptions o;
+  o.material = &lit;
+  Image rect = Solid(2, 2, Argb(255, 0, 0, 0));
+  Painter(r, rect).FillRect(At(0, 0, 2, 2), {100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1}, o);
+  Image picture = Solid(2, 2, Argb(255, 0, 0, 0));
+  Painter(r, picture).DrawImage(Share(Solid(2, 2, Argb(255, 100, 100, 100))), At(0, 0, 2, 2), o);
+  EXPECT_NEAR(R(rect.At(0, 0)), R(picture.At(0, 0)), 1);
+  EXPECT_NEAR(G(rect.At(0, 0)), G(picture.At(0, 0)), 1);
+  EXPECT_NEAR(R(rect.At(0, 0)), 150, 1);
+}
+
 TEST(Painter, GrayscaleMaterialFollowsItsEffectAmount) {
   Renderer2D r;
   const ImagePtr img = Share(Solid(2, 2, Argb(255, 200, 0, 0)));
