@@ -44,7 +44,7 @@ if start < 0:
     text = text.rstrip("\n") + ("\n\n" if text.strip() else "") + body + "\n"
 else:
     end = text.find("\n## ", start + len(head))
-    text = text[:start] + body + ("\n" + text[end + 1:] if end >= 0 else "\n")
+    text = text[:start] + body + ("\n\n" + text[end + 1:] if end >= 0 else "\n")
 open(path, "w").write(text)
 PY
 }
