@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/AudioSystem.h"
 #include "engine/ui/RenderSystem.h"
 #include "platform/android/JsonLinesHostPlugin.h"
 #include "platform/android/Platform.h"
@@ -110,6 +111,7 @@ class Session {
       engine::Engine engine(es);
       engine_ = &engine;
       AddModuleSystems(engine);
+      engine::AudioSystem audio(engine);
       engine::RenderSystem render(engine);
       engine.onUndeliverable = [this](const engine::HostMessage& m, const std::string& why) {
         Error("message " + m.object + "." + m.method + " not delivered: " + why);
