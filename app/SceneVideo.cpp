@@ -16,6 +16,7 @@ extern "C" {
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/capture/AudioInput.h"
 #include "engine/scene/AudioClipAsset.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/scene/AudioSystem.h"
@@ -125,16 +126,9 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     source->loop = false;
     source->Play();
     // The recorder takes the song as it plays, before the mixer's fader.
-    auto voice = source->voice();
-    const int64_t totalSamples = static_cast<int64_t>(std::llround(seconds * rs.sampleRate));
-    int64_t samplesTaken = 0;
-    voice->AddTap([&](std::span<const float> s, const engine::AudioFormat& f) {
-      int64_t frames = static_cast<int64_t>(s.size()) / f.channels;
-      int64_t keep = std::min(frames, totalSamples - samplesTaken);
-      if (keep <= 0) return;
-      recorder.CommitSamples(s.first(static_cast<size_t>(keep * f.channels)));
-      samplesTaken += keep;
-    });
+    engine::AudioInput songInput(*source, [&](std::span<const float> s) { recorder.CommitSamples(s); },
+                            static_cast<int64_t>(std::llround(seconds * rs.sampleRate)));
+    // and what the screen shows after each frame, overlays included.
     int64_t framesTaken = 0;
     engine.AddSystem(engine::FramePhase::Record, [&] {
       recorder.CommitFrame(render.Screen());
