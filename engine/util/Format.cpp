@@ -21,18 +21,18 @@ size_t CharCount(std::string_view text) {
 
 }  // namespace
 
-std::string FormatArg::ToText(std::string_view spec) const {
+std::string FormatArg::ToText(std::string_view specifier) const {
   struct Visitor {
-    std::string_view spec;
+    std::string_view specifier;
     std::string operator()(std::string_view text) const { return std::string(text); }
     std::string operator()(const std::string& text) const { return text; }
     std::string operator()(bool flag) const { return engine::ToText(flag); }
-    std::string operator()(float number) const { return FormatNumber(number, spec); }
-    std::string operator()(double number) const { return FormatNumber(number, spec); }
-    std::string operator()(std::int64_t number) const { return FormatNumber(number, spec); }
-    std::string operator()(std::uint64_t number) const { return FormatNumber(number, spec); }
+    std::string operator()(float number) const { return FormatNumber(number, specifier); }
+    std::string operator()(double number) const { return FormatNumber(number, specifier); }
+    std::string operator()(std::int64_t number) const { return FormatNumber(number, specifier); }
+    std::string operator()(std::uint64_t number) const { return FormatNumber(number, specifier); }
   };
-  return std::visit(Visitor{spec}, value_);
+  return std::visit(Visitor{specifier}, value_);
 }
 
 std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args) {
@@ -60,7 +60,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
       i += 2;
       continue;
     }
-    // {index[,alignment][:spec]}
+    // {index[,alignment][:specifier]}
     const size_t open = i++;
     if (i >= n || !IsDigit(pattern[i])) Malformed(pattern, open, "'{' must start \"{index}\"");
     size_t index = 0;
@@ -85,14 +85,14 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
       while (i < n && pattern[i] == ' ') ++i;
       if (left) alignment = -alignment;
     }
-    std::string_view spec;
+    std::string_view specifier;
     if (i < n && pattern[i] == ':') {
       const size_t start = ++i;
       while (i < n && pattern[i] != '}') {
         if (pattern[i] == '{') Malformed(pattern, i, "'{' inside a format specifier");
         ++i;
       }
-      spec = pattern.substr(start, i - start);
+      specifier = pattern.substr(start, i - start);
     }
     if (i >= n || pattern[i] != '}') Malformed(pattern, open, "\"{index\" is not closed by '}'");
     ++i;
@@ -101,7 +101,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
                         std::to_string(index) + "} but has " + std::to_string(args.size()) +
                         " argument(s).");
     }
-    std::string text = args[index].ToText(spec);
+    std::string text = args[index].ToText(specifier);
     const size_t width = static_cast<size_t>(std::labs(alignment));
     const size_t length = CharCount(text);
     if (alignment > 0 && length < width) out.append(width - length, ' ');

@@ -40,7 +40,7 @@ class FormatArg {
     }
   }
 
-  std::string ToText(std::string_view spec) const;
+  std::string ToText(std::string_view specifier) const;
 
  private:
   std::variant<std::string_view, std::string, bool, float, double, std::int64_t, std::uint64_t>

@@ -201,21 +201,21 @@ std::string LayoutExponential(const Decimal& d, int decimals, char expLetter) {
   return out;
 }
 
-struct Spec {
+struct Specifier {
   char letter = 'G';  // as written, lower or upper case
   int precision = -1;
 };
 
-Spec ParseSpec(std::string_view spec) {
-  Spec s;
-  if (spec.empty()) return s;
-  char letter = spec.front();
+Specifier ParseSpecifier(std::string_view specifier) {
+  Specifier s;
+  if (specifier.empty()) return s;
+  char letter = specifier.front();
   bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-  std::string_view digits = spec.substr(1);
+  std::string_view digits = specifier.substr(1);
   bool allDigits = std::all_of(digits.begin(), digits.end(),
                                [](char c) { return c >= '0' && c <= '9'; });
   if (!isLetter || !allDigits || digits.size() > 3) {
-    throw FormatError("Format specifier \"" + std::string(spec) +
+    throw FormatError("Format specifier \"" + std::string(specifier) +
                       "\" is not supported; use F, N, P, E, G, R or D with up to 999 digits.");
   }
   s.letter = letter;
@@ -226,7 +226,7 @@ Spec ParseSpec(std::string_view spec) {
   return s;
 }
 
-[[noreturn]] void Unsupported(const Spec& s, std::string_view kind, std::string_view letters) {
+[[noreturn]] void Unsupported(const Specifier& s, std::string_view kind, std::string_view letters) {
   throw FormatError(std::string("Format specifier ") + s.letter + " does not apply to " +
                     std::string(kind) + "; use one of " + std::string(letters) + ".");
 }
@@ -243,7 +243,7 @@ std::string Percent(const Decimal& d, int decimals) {
 
 template <typename T>
 std::string FormatFloating(T value, std::string_view specText, int roundTripDigits) {
-  Spec s = ParseSpec(specText);
+  Specifier s = ParseSpecifier(specText);
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   double exact = static_cast<double>(value);
@@ -285,7 +285,7 @@ std::string FormatFloating(T value, std::string_view specText, int roundTripDigi
 }
 
 std::string FormatInteger(std::uint64_t magnitude, bool negative, std::string_view specText) {
-  Spec s = ParseSpec(specText);
+  Specifier s = ParseSpecifier(specText);
   Decimal d = FromInteger(magnitude, negative);
   char upper = Upper(s.letter);
   char expLetter = s.letter == Upper(s.letter) ? 'E' : 'e';
@@ -423,23 +423,23 @@ std::string ToText(bool value) { return value ? "True" : "False"; }
 std::string ToText(std::int64_t value) { return std::to_string(value); }
 std::string ToText(std::uint64_t value) { return std::to_string(value); }
 
-std::string FormatNumber(float value, std::string_view spec) {
-  return FormatFloating(value, spec, kFloatRoundTripDigits);
+std::string FormatNumber(float value, std::string_view specifier) {
+  return FormatFloating(value, specifier, kFloatRoundTripDigits);
 }
 
-std::string FormatNumber(double value, std::string_view spec) {
-  return FormatFloating(value, spec, kDoubleRoundTripDigits);
+std::string FormatNumber(double value, std::string_view specifier) {
+  return FormatFloating(value, specifier, kDoubleRoundTripDigits);
 }
 
-std::string FormatNumber(std::int64_t value, std::string_view spec) {
+std::string FormatNumber(std::int64_t value, std::string_view specifier) {
   // The magnitude of INT64_MIN does not fit in int64, so negate in unsigned.
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
                                       : static_cast<std::uint64_t>(value);
-  return FormatInteger(magnitude, value < 0, spec);
+  return FormatInteger(magnitude, value < 0, specifier);
 }
 
-std::string FormatNumber(std::uint64_t value, std::string_view spec) {
-  return FormatInteger(value, false, spec);
+std::string FormatNumber(std::uint64_t value, std::string_view specifier) {
+  return FormatInteger(value, false, specifier);
 }
 
 std::string ToFixed(double value, int decimals) {

@@ -64,11 +64,11 @@ std::string ToText(T value) {
   }
 }
 
-// An empty spec gives ToText. Throws FormatError for a specifier not listed above.
-std::string FormatNumber(float value, std::string_view spec);
-std::string FormatNumber(double value, std::string_view spec);
-std::string FormatNumber(std::int64_t value, std::string_view spec);
-std::string FormatNumber(std::uint64_t value, std::string_view spec);
+// An empty specifier gives ToText. Throws FormatError for a specifier not listed above.
+std::string FormatNumber(float value, std::string_view specifier);
+std::string FormatNumber(double value, std::string_view specifier);
+std::string FormatNumber(std::int64_t value, std::string_view specifier);
+std::string FormatNumber(std::uint64_t value, std::string_view specifier);
 
 // Shorthands for "F<decimals>" and "P<decimals>".
 std::string ToFixed(double value, int decimals);

@@ -81,7 +81,7 @@ TEST(NumberText, IntegersAndBools) {
 
 struct SpecCase {
   double value;
-  const char* spec;
+  const char* specifier;
   const char* text;
 };
 
@@ -136,7 +136,7 @@ TEST(NumberText, FloatingPointSpecifiers) {
       {0.1, "G0", "0.1"},
   };
   for (const SpecCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.value, c.spec), c.text) << c.value << " as " << c.spec;
+    EXPECT_EQ(FormatNumber(c.value, c.specifier), c.text) << c.value << " as " << c.specifier;
   }
 }
 
@@ -158,7 +158,7 @@ TEST(NumberText, NonFiniteIgnoresTheSpecifier) {
 
 struct IntSpecCase {
   std::int64_t value;
-  const char* spec;
+  const char* specifier;
   const char* text;
 };
 
@@ -171,13 +171,13 @@ TEST(NumberText, IntegerSpecifiers) {
       {123456789, "G7", "1.234568E+08"}, {1200, "G", "1200"},    {-7, "", "-7"},
   };
   for (const IntSpecCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.value, c.spec), c.text) << c.value << " as " << c.spec;
+    EXPECT_EQ(FormatNumber(c.value, c.specifier), c.text) << c.value << " as " << c.specifier;
   }
 }
 
 TEST(NumberText, UnsupportedSpecifiersThrow) {
-  for (const char* spec : {"X", "Q2", "0.00", "#", "F1000", "2", "F-1"}) {
-    EXPECT_THROW(FormatNumber(1.5, spec), FormatError) << spec;
+  for (const char* specifier : {"X", "Q2", "0.00", "#", "F1000", "2", "F-1"}) {
+    EXPECT_THROW(FormatNumber(1.5, specifier), FormatError) << specifier;
   }
   EXPECT_THROW(FormatNumber(1.5, "D2"), FormatError);
   EXPECT_THROW(FormatNumber(std::int64_t{1}, "R"), FormatError);
