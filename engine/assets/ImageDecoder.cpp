@@ -13,29 +13,16 @@ extern "C" {
 
 #include "engine/assets/ExifOrientation.h"
 #include "engine/assets/TextureError.h"
+#include "engine/util/AvHandles.h"
 
 namespace engine {
 namespace {
 
-struct CodecContextFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-
-std::string AvError(int err) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, buf, sizeof buf);
-  return buf;
-}
+using av::CodecContextFree;
+using av::FramePtr;
+using av::PacketFree;
+using av::SwsFree;
+constexpr auto AvError = av::ErrorText;
 
 AVCodecID CodecFor(ImageFormat f) {
   switch (f) {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Pcm16.h"
+#include "engine/util/AvHandles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,11 +27,7 @@ extern "C" {
 namespace engine {
 namespace {
 
-std::string AvError(int err) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, text, sizeof text);
-  return text;
-}
+constexpr auto AvError = av::ErrorText;
 
 std::string Seconds(double s) {
   char text[32];
@@ -38,21 +35,11 @@ std::string Seconds(double s) {
   return text;
 }
 
-struct FormatDeleter {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct SwrDeleter {
-  void operator()(SwrContext* c) const { swr_free(&c); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
+using FormatDeleter = av::InputFree;
+using CodecDeleter = av::CodecContextFree;
+using SwrDeleter = av::SwrFree;
+using PacketDeleter = av::PacketFree;
+using FrameDeleter = av::FrameFree;
 
 uint32_t LittleEndian32(const unsigned char* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;

@@ -1,5 +1,7 @@
 #include "platform/recorder/Mp4Encoder.h"
 
+#include "engine/util/AvHandles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -16,21 +18,10 @@ namespace platform {
 
 namespace {
 
-std::string AvErrorText(int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
-  return text;
-}
-
-struct CodecContextFree {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct SwsFree {
-  void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
+constexpr auto AvErrorText = engine::av::ErrorText;
+using engine::av::CodecContextFree;
+using engine::av::PacketFree;
+using engine::av::SwsFree;
 
 // Swscale slices the conversion over a few threads; more would only compete
 // with x264 for the cores.
