@@ -81,6 +81,17 @@ void Publish(const fs::path& from, const fs::path& to) {
   fs::remove(from);
 }
 
+// Runs killed before they finished leave their partial files in the cache
+// folder; a day later no run can still be writing one.
+void RemoveStalePartials(const fs::path& cacheDir) {
+  std::error_code ec;
+  const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const auto& entry : fs::directory_iterator(cacheDir, ec)) {
+    if (entry.path().extension() != ".part") continue;
+    if (entry.last_write_time(ec) < dayAgo && !ec) fs::remove(entry.path(), ec);
+  }
+}
+
 }  // namespace
 
 int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
@@ -119,6 +130,7 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     rs.channels = audio.listener().Format().channels;
     rs.cacheDir = fs::temp_directory_path() / "quib-cache";
     fs::create_directories(rs.cacheDir);
+    RemoveStalePartials(rs.cacheDir);
     platform::Mp4Recorder recorder(rs, std::make_shared<platform::FixedClock>());
 
     engine::AudioSource* source = SongSource(engine);

@@ -142,5 +142,20 @@ TEST_F(VideoTest, ARunKilledInTheMiddleLeavesNoFileAtTheOutputPath) {
   EXPECT_FALSE(fs::exists(part));
 }
 
+TEST_F(VideoTest, PartialFilesOfRunsKilledLongAgoAreCleanedUp) {
+  fs::path cache = fs::temp_directory_path() / "quib-cache";
+  fs::create_directories(cache);
+  fs::path stale = cache / ("recording-stale-" + std::to_string(::getpid()) + ".mp4.part");
+  fs::path recent = cache / ("recording-recent-" + std::to_string(::getpid()) + ".mp4.part");
+  std::ofstream(stale) << "x";
+  std::ofstream(recent) << "x";
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(48));
+  std::ostringstream err;
+  ASSERT_EQ(RunSceneRenderVideo(Options(Song(0.5), dir_ / "short.mp4"), err), 0) << err.str();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(recent)) << "a run still writing must keep its file";
+  fs::remove(recent);
+}
+
 }  // namespace
 }  // namespace quib::app
