@@ -13,6 +13,7 @@ struct DbState {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
   std::unordered_map<std::string, std::weak_ptr<Asset>> runtime;
   std::unordered_map<const Asset*, std::string> runtimeKeys;
+  std::unordered_map<const Asset*, std::string> loadedPaths;  // what the cache holds, by instance
   uint64_t next = 1;
 };
 DbState& State() {
@@ -58,18 +59,16 @@ std::shared_ptr<Asset> AssetDb::LoadAs(std::type_index type, const std::string& 
   else throw EngineError("Exception", "no loader for asset '" + path + "'");
   if (asset->path.empty()) asset->path = path;
   s.cache[key] = asset;
+  s.loadedPaths[asset.get()] = path;
   return asset;
 }
 
 std::string AssetDb::KeyOf(const std::shared_ptr<Asset>& asset) {
   if (!asset) return {};
   auto& s = State();
-  if (!asset->path.empty()) {
-    // Only loaded assets are found again by path; a run-time asset that merely
-    // carries a path still needs its own key.
-    for (auto& [k, v] : s.cache)
-      if (v == asset) return asset->path;
-  }
+  // Only loaded assets are found again by path; a run-time asset that merely
+  // carries a path still needs its own key.
+  if (auto it = s.loadedPaths.find(asset.get()); it != s.loadedPaths.end()) return it->second;
   if (auto it = s.runtimeKeys.find(asset.get()); it != s.runtimeKeys.end()) {
     if (auto live = s.runtime[it->second].lock(); live == asset) return it->second;
   }
@@ -90,6 +89,7 @@ bool AssetDb::IsRuntimeKey(const std::string& key) { return key.rfind(kRuntimePr
 void AssetDb::Clear() {
   auto& s = State();
   s.cache.clear();
+  s.loadedPaths.clear();
   s.runtime.clear();
   s.runtimeKeys.clear();
 }
