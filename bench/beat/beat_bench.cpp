@@ -67,7 +67,7 @@ void BM_AnalyserAndEffects(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   quib::AudioSpectrum::spectrumValue = 0;
 }
-BENCHMARK(BM_AnalyserAndEffects)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyserAndEffects)->Arg(10)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

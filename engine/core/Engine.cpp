@@ -185,6 +185,7 @@ void Engine::ReplaceActiveScene(int buildIndex, const std::string& scenePath) {
   SceneDocument doc = LoadSceneFile(AssetDb::FullPath(scenePath));
   for (auto& w : doc.warnings) Log::Write(w);
   while (!active_->roots_.empty()) DestroyNow(active_->roots_.back().get());
+  NoteStructureChange();
   active_ = std::make_unique<Scene>(buildIndex, doc.name);
   std::vector<GameObject*> placed;
   for (auto& root : doc.roots) {
@@ -208,6 +209,7 @@ std::vector<GameObject*> Engine::Roots() const {
 // --- objects ---
 
 GameObject* Engine::Place(std::unique_ptr<GameObject> tree, Transform* parent) {
+  NoteStructureChange();
   GameObject* raw = tree.get();
   Scene* scene = parent ? parent->gameObject().scene() : active_.get();
   if (!scene) scene = active_.get();
@@ -262,6 +264,7 @@ void Engine::DontDestroyOnLoad(GameObject* o) {
   while (root->parent_) root = root->parent_;
   root->Walk([](GameObject& g) { g.persistent_ = true; });
   if (root->scene_ == persistent_.get()) return;
+  NoteStructureChange();
   if (root->scene_ == active_.get()) {
     auto owned = active_->TakeRoot(root);
     SetScene(*root, persistent_.get());
@@ -313,6 +316,7 @@ GameObject* Engine::FindAny(const std::string& nameOrPath) const {
 
 void Engine::Reparent(GameObject& child, GameObject* newParent) {
   if (newParent == child.parent_) return;
+  NoteStructureChange();
   for (GameObject* p = newParent; p; p = p->parent_)
     if (p == &child) throw ArgumentError("cannot make an object a child of its own descendant");
   auto owned = Detach(&child);
@@ -327,6 +331,7 @@ void Engine::Reparent(GameObject& child, GameObject* newParent) {
 }
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* o) {
+  NoteStructureChange();
   std::unique_ptr<GameObject> owned;
   if (o->parent_) {
     auto& list = o->parent_->children_;
@@ -410,22 +415,27 @@ void Engine::CollectComponents(std::vector<Component*>& out, bool updatesOnly) c
       if (r->active_ && !r->destroying_) CollectActive(*r, out, updatesOnly);
 }
 
-// Walks a snapshot of the components of active objects; anything destroyed
-// at once or deactivated during the walk is skipped, what is added waits for
-// the next walk. The checks cost nothing while nothing has changed.
+// Walks the components of active objects that take per-frame steps, in
+// hierarchy order. The list is rebuilt only when the tree changed since the
+// last walk (objects placed, moved, destroyed, (de)activated, components
+// added), so a steady scene costs one pass over a flat array. Anything
+// destroyed at once or deactivated during the walk is skipped; what is added
+// waits for the next walk. The checks cost nothing while nothing changes.
 template <class F>
-void Engine::ForEachComponent(bool updatesOnly, F&& f) {
-  std::vector<Component*> comps;
-  comps.reserve(lastWalkSize_);
-  CollectComponents(comps, updatesOnly);
-  lastWalkSize_ = comps.size();
+void Engine::ForEachUpdater(F&& f) {
+  if (updatersEpoch_ != structureEpoch_) {
+    updaters_.clear();
+    CollectComponents(updaters_, true);
+    updaterIds_.clear();
+    updaterIds_.reserve(updaters_.size());
+    for (auto* c : updaters_) updaterIds_.push_back(c->Id());
+    updatersEpoch_ = structureEpoch_;
+  }
   const uint64_t destroyed = destroyEpoch_, activated = activationEpoch_;
-  std::vector<ObjectId> ids;
-  ids.reserve(comps.size());
-  for (auto* c : comps) ids.push_back(c->Id());
-  for (size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i];
-    if (destroyed != destroyEpoch_ && objectdb::Find(ids[i]) != c) continue;
+  const size_t n = updaters_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updaters_[i];
+    if (destroyed != destroyEpoch_ && objectdb::Find(updaterIds_[i]) != c) continue;
     if (c->destroying_ || !c->enabled_) continue;
     if (activated != activationEpoch_ && !c->owner_->activeInHierarchy()) continue;
     f(c);
@@ -450,7 +460,7 @@ void Engine::StartPending() {
 }
 
 void Engine::RunUpdates(bool late) {
-  ForEachComponent(true, [this, late](Component* c) {
+  ForEachUpdater([this, late](Component* c) {
     if (!c->started_) return;
     if (late) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
     else Guard(c, "Update", [&] { c->Update(); });
@@ -642,6 +652,7 @@ void Engine::DestroyNow(GameObject* o) {
 void Engine::DestroyComponentNow(Component* c) {
   if (!c || dynamic_cast<Transform*>(c)) return;
   ++destroyEpoch_;
+  NoteStructureChange();
   c->destroying_ = true;
   StopRoutines(c, nullptr);
   std::erase_if(timedCalls_, [&](const TimedCall& t) { return t.owner == c->Id(); });

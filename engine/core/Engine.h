@@ -146,7 +146,12 @@ class Engine {
   void Activate(GameObject& root);
   // OnDisable for the tree, and its routines end.
   void Deactivate(GameObject& root);
-  void NoteActivationChange() { ++activationEpoch_; }
+  void NoteActivationChange() {
+    ++activationEpoch_;
+    ++structureEpoch_;
+  }
+  // The tree's shape or order changed: the next frame walks it afresh.
+  void NoteStructureChange() { ++structureEpoch_; }
   // Moves `child` under `newParent` (nullptr: a root of its scene).
   void Reparent(GameObject& child, GameObject* newParent);
   // Runs a component call inside the engine's guard: a failure is logged with
@@ -170,7 +175,7 @@ class Engine {
   void TearDown(GameObject& o);
   void CollectComponents(std::vector<Component*>& out, bool updatesOnly) const;
   template <class F>
-  void ForEachComponent(bool updatesOnly, F&& f);
+  void ForEachUpdater(F&& f);
   std::unique_ptr<GameObject> Detach(GameObject* o);
   static void SetScene(GameObject& o, Scene* s);
 
@@ -194,7 +199,10 @@ class Engine {
   std::vector<ObjectId> destroyQueue_;
   uint64_t destroyEpoch_ = 0;     // bumped by every immediate destruction
   uint64_t activationEpoch_ = 0;  // bumped by every change of an active flag
-  size_t lastWalkSize_ = 0;
+  uint64_t structureEpoch_ = 0;  // bumped by every change of the tree's shape or order
+  uint64_t updatersEpoch_ = ~0ull;
+  std::vector<Component*> updaters_;
+  std::vector<ObjectId> updaterIds_;
   std::vector<ObjectId> pendingStart_;
   struct SystemEntry {
     int token;

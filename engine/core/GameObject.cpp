@@ -38,6 +38,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     return raw;
   }
   components_.push_back(std::move(c));
+  if (auto* e = Engine::TryGet(); e && scene_) e->NoteStructureChange();
   if (scene_ && !inert_) {
     if (auto* e = Engine::TryGet()) e->Activate(*this);
   }

@@ -73,6 +73,7 @@ void Transform::SetSiblingIndex(int index) {
   if (index < 0) index = 0;
   if (index >= n) index = n - 1;
   if (from == index) return;
+  if (auto* e = Engine::TryGet()) e->NoteStructureChange();
   auto item = std::move((*list)[from]);
   list->erase(list->begin() + from);
   list->insert(list->begin() + index, std::move(item));
