@@ -145,7 +145,16 @@ class Decoding {
     const int64_t duration = format_->duration;
     if (duration <= 0 || duration == AV_NOPTS_VALUE) return;
     const double seconds = std::min(static_cast<double>(duration) / AV_TIME_BASE, AudioDecoder::kMaxSeconds);
-    data_.reserve(static_cast<size_t>((seconds + 0.5) * out_.sampleRate) * out_.channels);
+    size_t samples = static_cast<size_t>((seconds + 0.5) * out_.sampleRate) * out_.channels;
+    // The declared length is the file's word only: a few bytes claiming an
+    // hour must not take hundreds of megabytes up front. Songs decode to well
+    // under 64 bytes of output per byte of file (128 kbit/s MP3 to about 12),
+    // so a larger claim reserves that much, and the buffer grows if a very
+    // low-rate file really holds more.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path_, ec);
+    if (!ec) samples = std::min<size_t>(samples, static_cast<size_t>(bytes) * 32 + (1 << 20));
+    data_.reserve(samples);
   }
 
   void ReadAll() {
