@@ -42,7 +42,7 @@ class ArgumentError : public EngineError {
 
 struct FailureInfo {
   std::string type;     // e.g. "NullReferenceException"
-  std::string message;  // what the Parts log after their prefix
+  std::string message;  // what handlers log after their own prefix
   std::string where;    // source, when known
 
   // "Type: message", the full description some handlers log.
