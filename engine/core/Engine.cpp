@@ -273,46 +273,34 @@ void Engine::DontDestroyOnLoad(GameObject* o) {
 }
 
 
-GameObject* Engine::Find(const std::string& nameOrPath) const {
+// "a/b/c" goes from a root named "a"; a bare name is searched depth first.
+// Find wants the object (and, for a path, its root) active and not being
+// destroyed; FindAny takes what it finds.
+GameObject* Engine::FindObject(const std::string& nameOrPath, bool activeOnly) const {
+  auto usable = [activeOnly](const GameObject& g) {
+    return !activeOnly || (g.activeInHierarchy() && !g.destroying_);
+  };
   auto roots = Roots();
-  if (nameOrPath.find('/') != std::string::npos) {
-    auto slash = nameOrPath.find('/');
+  if (auto slash = nameOrPath.find('/'); slash != std::string::npos) {
     std::string first = nameOrPath.substr(0, slash);
     for (auto* r : roots)
-      if (r->name == first && r->activeInHierarchy())
-        if (auto* t = r->transform().Find(nameOrPath.substr(slash + 1)))
-          if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+      if (r->name == first && (!activeOnly || r->activeInHierarchy()))
+        if (auto* t = r->transform().Find(nameOrPath.substr(slash + 1)); t && usable(t->gameObject()))
+          return &t->gameObject();
     return nullptr;
   }
   GameObject* found = nullptr;
   for (auto* r : roots) {
     r->Walk([&](GameObject& g) {
-      if (!found && g.name == nameOrPath && g.activeInHierarchy() && !g.destroying_) found = &g;
+      if (!found && g.name == nameOrPath && usable(g)) found = &g;
     });
     if (found) break;
   }
   return found;
 }
 
-GameObject* Engine::FindAny(const std::string& nameOrPath) const {
-  auto roots = Roots();
-  auto slash = nameOrPath.find('/');
-  if (slash != std::string::npos) {
-    std::string first = nameOrPath.substr(0, slash);
-    for (auto* r : roots)
-      if (r->name == first)
-        if (auto* t = r->transform().Find(nameOrPath.substr(slash + 1))) return &t->gameObject();
-    return nullptr;
-  }
-  GameObject* found = nullptr;
-  for (auto* r : roots) {
-    r->Walk([&](GameObject& g) {
-      if (!found && g.name == nameOrPath) found = &g;
-    });
-    if (found) break;
-  }
-  return found;
-}
+GameObject* Engine::Find(const std::string& nameOrPath) const { return FindObject(nameOrPath, true); }
+GameObject* Engine::FindAny(const std::string& nameOrPath) const { return FindObject(nameOrPath, false); }
 
 void Engine::Reparent(GameObject& child, GameObject* newParent) {
   if (newParent == child.parent_) return;

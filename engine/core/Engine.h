@@ -177,6 +177,7 @@ class Engine {
   template <class F>
   void ForEachUpdater(F&& f);
   std::unique_ptr<GameObject> Detach(GameObject* o);
+  GameObject* FindObject(const std::string& nameOrPath, bool activeOnly) const;
   static void SetScene(GameObject& o, Scene* s);
 
   EngineSettings settings_;
