@@ -1,13 +1,17 @@
 #include "ads/ADManager.h"
 
 #include "engine/core/Registry.h"
-#include "shell/Singleton.h"
+#include "engine/core/SurvivingInstance.h"
 
 namespace quib {
 
 engine::Ref<ADManager> ADManager::Instance;
 
-void ADManager::Awake() { ClaimSurvivingInstance(this, Instance); }
+void ADManager::Awake() {
+  if (engine::ClaimSurvivingInstance(this, Instance)) AdNetwork::Register(this);
+}
+
+std::string ADManager::AdTypeName() const { return ADTypeName(aDType); }
 
 const char* ADTypeName(ADType t) { return t == ADType::Facebook ? "Facebook" : "Google"; }
 

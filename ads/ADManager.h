@@ -3,6 +3,7 @@
 // scene changes; a later copy destroys itself so the first keeps its choice.
 
 #include "engine/core/Component.h"
+#include "shell/AdNetwork.h"
 
 namespace quib {
 
@@ -20,7 +21,7 @@ struct engine::EnumTraits<quib::ADType> {
 
 namespace quib {
 
-class ADManager : public engine::Component {
+class ADManager : public engine::Component, public AdNetwork {
   QUIB_COMPONENT(ADManager)
 
  public:
@@ -30,6 +31,9 @@ class ADManager : public engine::Component {
   void Fields(engine::FieldVisitor& v) override { engine::Field(v, "aDType", aDType); }
   void Awake() override;
   bool WantsUpdate() const override { return false; }
+
+  std::string AdTypeName() const override;
+  void UseGoogle() override { aDType = ADType::Google; }
 };
 
 const char* ADTypeName(ADType t);

@@ -7,8 +7,8 @@
 #include "beat/AudioSpectrum.h"
 #include "beat/SoundSyncer.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/AudioSource.h"
-#include "engine/scene/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace quib::app {
 namespace {

@@ -6,7 +6,8 @@
 #include <system_error>
 
 #include "app/Setup.h"
-#include "engine/ui/SceneSnapshot.h"
+#include "engine/render/PngFile.h"
+#include "engine/view/SceneSnapshot.h"
 
 namespace quib {
 

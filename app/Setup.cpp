@@ -7,7 +7,7 @@
 #include "engine/anim/register.h"
 #include "engine/core/Registry.h"
 #include "engine/fx/register.h"
-#include "engine/scene/register.h"
+#include "engine/audio/register.h"
 #include "engine/ui/Register.h"
 #include "shell/register.h"
 
@@ -18,7 +18,7 @@ void RegisterAllTypes() {
   engine::RegisterUiTypes();
   engine::RegisterAnimTypes();
   engine::RegisterFxTypes();
-  engine::RegisterSceneTypes();
+  engine::RegisterAudioTypes();
   RegisterShellTypes();
   RegisterAdsTypes();
   RegisterBeatTypes();

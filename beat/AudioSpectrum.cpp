@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/AudioSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "shell/LoggerHelper.h"
 
 namespace quib {

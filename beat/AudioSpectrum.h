@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/scene/AudioMixerAsset.h"
-#include "engine/scene/AudioSource.h"
+#include "engine/audio/AudioMixerAsset.h"
+#include "engine/audio/AudioSource.h"
 
 namespace quib {
 

@@ -4,7 +4,7 @@
 // it has another one. The grey-scale beat effect drives `effect`.
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/MaterialAsset.h"
+#include "engine/assets/MaterialAsset.h"
 
 namespace quib {
 

@@ -1,6 +1,6 @@
 #include "beat/WaveFilter.h"
 
-#include "engine/ui/ShaderGlobals.h"
+#include "engine/view/ShaderGlobals.h"
 
 namespace quib {
 

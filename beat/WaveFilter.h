@@ -9,7 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Camera.h"
-#include "engine/ui/MaterialAsset.h"
+#include "engine/assets/MaterialAsset.h"
 
 namespace quib {
 

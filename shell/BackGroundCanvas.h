@@ -3,7 +3,7 @@
 // canvas scaler's match by screen height when it is created.
 
 #include "engine/core/Component.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/TextureAsset.h"
 #include "engine/ui/UiImage.h"
 
 namespace quib {

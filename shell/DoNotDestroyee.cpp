@@ -1,11 +1,11 @@
 #include "shell/DoNotDestroyee.h"
 
-#include "shell/Singleton.h"
+#include "engine/core/SurvivingInstance.h"
 
 namespace quib {
 
 engine::Ref<DoNotDestroyee> DoNotDestroyee::instance;
 
-void DoNotDestroyee::Awake() { ClaimSurvivingInstance(this, instance); }
+void DoNotDestroyee::Awake() { engine::ClaimSurvivingInstance(this, instance); }
 
 }  // namespace quib

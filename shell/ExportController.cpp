@@ -5,7 +5,7 @@
 #include "engine/core/Application.h"
 #include "shell/LoggerHelper.h"
 #include "shell/PackageManager.h"
-#include "shell/Singleton.h"
+#include "engine/core/SurvivingInstance.h"
 
 namespace quib {
 
@@ -39,7 +39,7 @@ void ExportController::Fields(engine::FieldVisitor& v) {
   Field(v, "selectedImageCount", selectedImageCount);
 }
 
-void ExportController::Awake() { ClaimSurvivingInstance(this, instance); }
+void ExportController::Awake() { engine::ClaimSurvivingInstance(this, instance); }
 
 void ExportController::Start() {
   if (!engine::Application::IsHosted()) return;

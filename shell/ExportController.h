@@ -10,9 +10,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/AudioClipAsset.h"
-#include "engine/ui/MaterialAsset.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/assets/MaterialAsset.h"
+#include "engine/assets/TextureAsset.h"
 
 namespace quib {
 

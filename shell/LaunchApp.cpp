@@ -1,9 +1,9 @@
 #include "shell/LaunchApp.h"
 
-#include "ads/ADManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "platform/android/PermissionService.h"
+#include "shell/AdNetwork.h"
 #include "shell/LoggerHelper.h"
 #include "shell/PackageManager.h"
 #include "shell/Permissions.h"
@@ -78,10 +78,10 @@ engine::Routine LaunchApp::Launch() {
 
 void LaunchApp::CallQuibAndroidScreen(const std::string& adValue) {
   PrintLog("Received Check : " + adValue);
-  auto* ads = ADManager::Instance.Get();
-  PrintLog(std::string("Received call back : ") + (ads ? ADTypeName(ads->aDType) : ""));
+  auto* ads = AdNetwork::Current();
+  PrintLog("Received call back : " + (ads ? ads->AdTypeName() : std::string()));
   try {
-    ADManager::Instance->aDType = ADType::Google;
+    AdNetwork::Checked().UseGoogle();
     LoadPreviewScene();
   } catch (const std::exception& e) {
     PrintLog(std::string("Found Error on CallQuibAndroidScreen() ") + e.what());

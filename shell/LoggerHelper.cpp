@@ -8,7 +8,7 @@
 #include "platform/android/JavaObject.h"
 #include "platform/android/JavaRunnable.h"
 #include "shell/LogViewer.h"
-#include "shell/Singleton.h"
+#include "engine/core/SurvivingInstance.h"
 
 namespace quib {
 
@@ -23,7 +23,7 @@ void LoggerHelper::Methods(engine::MethodTable& t) {
   t.Host("_ShowAndroidToastMessage", [this](const std::string& m) { _ShowAndroidToastMessage(m); });
 }
 
-void LoggerHelper::Awake() { ClaimSurvivingInstance(this, instance); }
+void LoggerHelper::Awake() { engine::ClaimSurvivingInstance(this, instance); }
 
 void LoggerHelper::Start() {
   if (!Enabled() || !reporter || !reporter->root) return;

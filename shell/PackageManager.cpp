@@ -5,7 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "platform/android/JavaRunnable.h"
-#include "shell/Singleton.h"
+#include "engine/core/SurvivingInstance.h"
 
 namespace quib {
 
@@ -28,7 +28,7 @@ Binding& Bound() {
 bool Hosted() { return engine::Application::IsHosted(); }
 }  // namespace
 
-void PackageManager::Awake() { ClaimSurvivingInstance(this, instance); }
+void PackageManager::Awake() { engine::ClaimSurvivingInstance(this, instance); }
 
 std::string PackageManager::PluginClassName() { return engine::Application::identifier + ".quibapp.QuibManagerApp"; }
 

@@ -16,8 +16,8 @@
 #include "beat/SynchronizeScale.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/LightSource.h"
-#include "engine/scene/AudioSource.h"
-#include "engine/scene/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/UiImage.h"
 
 namespace {

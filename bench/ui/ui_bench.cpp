@@ -20,7 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Register.h"
-#include "engine/ui/RenderSystem.h"
+#include "engine/view/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextEffects.h"
 #include "engine/ui/UIEffect.h"

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "engine/audio/AudioVoice.h"
-#include "engine/scene/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Camera.h"
-#include "engine/ui/RenderSystem.h"
+#include "engine/view/RenderSystem.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 namespace engine {
 
 RuntimePlatform Application::platform = RuntimePlatform::Standalone;
-std::string Application::identifier = "com.quib.lyrics";
+std::string Application::identifier;  // set by the front end
 std::string Application::persistentDataPath = ".";
 std::string Application::streamingAssetsPath = "scenes/data";
 std::string Application::temporaryCachePath = "/tmp";

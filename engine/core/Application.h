@@ -1,6 +1,6 @@
 #pragma once
 // What the run knows of the app around it: hosted (inside the host app, the
-// "on Android" case) or standalone, its id and folders, the screen, and the
+// "on Android" case) or standalone, its id and folders (set by the front end), the screen, and the
 // requests it can make of the platform (open a URL, quit).
 
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 // Value types of the scene model. Vec2, Color, Rect and Affine are the
-// renderer's own (engine/render/Math.h), so a transform feeds a draw call as is.
+// renderer's own (engine/util/Math.h), so a transform feeds a draw call as is.
 
 #include <cmath>
 
-#include "engine/render/Math.h"
+#include "engine/util/Math.h"
 
 namespace engine {
 

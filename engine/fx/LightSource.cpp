@@ -1,6 +1,6 @@
 #include "engine/fx/LightSource.h"
 
-#include "engine/ui/LightRegistry.h"
+#include "engine/view/LightRegistry.h"
 
 namespace engine {
 

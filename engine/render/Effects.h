@@ -5,7 +5,7 @@
 // filter. The renderer caches their results; these functions never do.
 
 #include "engine/render/Image.h"
-#include "engine/render/Math.h"
+#include "engine/util/Math.h"
 
 namespace engine {
 

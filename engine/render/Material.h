@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
-#include "engine/render/Math.h"
+#include "engine/util/Math.h"
 
 namespace engine {
 

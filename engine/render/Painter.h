@@ -15,7 +15,7 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
-#include "engine/render/Math.h"
+#include "engine/util/Math.h"
 #include "engine/render/Renderer2D.h"
 
 typedef struct _cairo_surface cairo_surface_t;

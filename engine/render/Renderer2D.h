@@ -15,7 +15,7 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCache.h"
-#include "engine/render/Math.h"
+#include "engine/util/Math.h"
 #include "engine/render/ShaderRegistry.h"
 
 namespace engine {

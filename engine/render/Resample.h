@@ -6,7 +6,7 @@
 // full-screen photo inside the frame budget.
 
 #include "engine/render/Image.h"
-#include "engine/render/Math.h"
+#include "engine/util/Math.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Painter.h"
-#include "engine/ui/RenderTexture.h"
+#include "engine/assets/RenderTexture.h"
 
 namespace engine {
 

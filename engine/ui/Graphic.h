@@ -10,7 +10,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Drawable.h"
-#include "engine/ui/MaterialAsset.h"
+#include "engine/assets/MaterialAsset.h"
 
 namespace engine {
 

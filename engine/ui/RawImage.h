@@ -4,7 +4,7 @@
 // earlier in the same frame shows that frame's picture.
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/TextureAsset.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // its pivot at the object's position, tinted by `color`.
 
 #include "engine/ui/Drawable.h"
-#include "engine/ui/MaterialAsset.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/MaterialAsset.h"
+#include "engine/assets/TextureAsset.h"
 
 namespace engine {
 

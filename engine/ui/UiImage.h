@@ -7,7 +7,7 @@
 // "type" names the component in scene files.
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/TextureAsset.h"
 #include "engine/ui/UiComponent.h"
 #include "engine/ui/UiEnums.h"
 

@@ -8,7 +8,7 @@
 #include "engine/ui/LetterText.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Register.h"
-#include "engine/ui/Resources.h"
+#include "engine/assets/Resources.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteRenderer.h"

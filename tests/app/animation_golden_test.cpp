@@ -6,7 +6,7 @@
 
 #include "app/Setup.h"
 #include "engine/core/Log.h"
-#include "engine/ui/SceneSnapshot.h"
+#include "engine/view/SceneSnapshot.h"
 #include "tests/support/Golden.h"
 
 namespace quib::app {

@@ -13,8 +13,8 @@
 #include "beat/register.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/AudioSystem.h"
-#include "engine/scene/register.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/register.h"
 #include "shell/LoggerHelper.h"
 
 namespace quibtest {
@@ -57,7 +57,7 @@ TEST(AudioSpectrumScenes, VolumeLogAndBeatsPerScene) {
   const auto dir = std::filesystem::temp_directory_path() / "quib_beat_scenes";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "Master.mixer.json") << R"({"name": "Master", "exposed": ["musicVol"], "volume": -6})";
-  engine::RegisterSceneTypes();
+  engine::RegisterAudioTypes();
   quib::RegisterBeatTypes();
 
   const Case cases[] = {

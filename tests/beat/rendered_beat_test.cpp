@@ -18,12 +18,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/AudioClipAsset.h"
-#include "engine/scene/AudioSource.h"
-#include "engine/scene/AudioSystem.h"
-#include "engine/ui/RenderSystem.h"
-#include "engine/ui/Resources.h"
-#include "engine/ui/SceneSnapshot.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/view/RenderSystem.h"
+#include "engine/assets/Resources.h"
+#include "engine/view/SceneSnapshot.h"
 #include "tests/support/Golden.h"
 
 namespace quibtest {

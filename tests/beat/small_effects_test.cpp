@@ -18,12 +18,12 @@
 #include "engine/render/Painter.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/MaterialAsset.h"
-#include "engine/ui/RenderSystem.h"
-#include "engine/ui/Resources.h"
-#include "engine/ui/ShaderGlobals.h"
+#include "engine/assets/MaterialAsset.h"
+#include "engine/view/RenderSystem.h"
+#include "engine/assets/Resources.h"
+#include "engine/view/ShaderGlobals.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/TextureAsset.h"
 #include "engine/ui/UiImage.h"
 
 namespace quibtest {

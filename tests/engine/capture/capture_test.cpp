@@ -10,8 +10,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
-#include "engine/scene/AudioMixerAsset.h"
-#include "engine/scene/AudioSystem.h"
+#include "engine/audio/AudioMixerAsset.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 namespace {

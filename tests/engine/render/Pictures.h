@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/render/Image.h"
-#include "engine/render/Math.h"
+#include "engine/util/Math.h"
 
 namespace engine::test {
 

@@ -12,8 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Register.h"
-#include "engine/ui/RenderSystem.h"
-#include "engine/ui/Resources.h"
+#include "engine/view/RenderSystem.h"
+#include "engine/assets/Resources.h"
 
 namespace engine::test {
 

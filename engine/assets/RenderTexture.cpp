@@ -1,4 +1,4 @@
-#include "engine/ui/RenderTexture.h"
+#include "engine/assets/RenderTexture.h"
 
 #include "engine/core/Errors.h"
 

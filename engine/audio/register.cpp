@@ -1,13 +1,13 @@
-#include "engine/scene/register.h"
+#include "engine/audio/register.h"
 
 #include "engine/core/Registry.h"
-#include "engine/scene/AudioClipAsset.h"
-#include "engine/scene/AudioMixerAsset.h"
-#include "engine/scene/AudioSource.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/audio/AudioMixerAsset.h"
+#include "engine/audio/AudioSource.h"
 
 namespace engine {
 
-void RegisterSceneTypes() {
+void RegisterAudioTypes() {
   TypeRegistry::RegisterComponent<AudioSource>();
   AssetDb::RegisterLoader<AudioClipAsset>([](const std::string& fullPath, const std::string& path) {
     if (!AudioClipAsset::IsSongPath(path))

@@ -3,5 +3,5 @@
 // assets.
 
 namespace engine {
-void RegisterSceneTypes();
+void RegisterAudioTypes();
 }

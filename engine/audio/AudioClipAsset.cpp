@@ -1,11 +1,11 @@
-#include "engine/scene/AudioClipAsset.h"
+#include "engine/audio/AudioClipAsset.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 
-#include "engine/scene/AudioSystem.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "engine/ui/Resources.h"
+#include "engine/assets/Resources.h"
 
 #include <filesystem>
 
 #include "engine/assets/TextureLoader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/ui/JsonFile.h"
-#include "engine/ui/MaterialAsset.h"
-#include "engine/ui/RenderTexture.h"
+#include "engine/assets/JsonFile.h"
+#include "engine/assets/MaterialAsset.h"
+#include "engine/assets/RenderTexture.h"
 
 namespace engine {
 namespace {

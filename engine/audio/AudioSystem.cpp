@@ -1,8 +1,8 @@
-#include "engine/scene/AudioSystem.h"
+#include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
 
-#include "engine/scene/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 namespace engine {
 namespace {

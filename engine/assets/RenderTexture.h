@@ -4,7 +4,7 @@
 // depth argument is kept for content that passes one; nothing here uses a
 // depth buffer.
 
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/TextureAsset.h"
 
 namespace engine {
 

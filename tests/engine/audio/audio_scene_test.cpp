@@ -9,9 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
-#include "engine/scene/AudioSource.h"
-#include "engine/scene/AudioSystem.h"
-#include "engine/scene/register.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/register.h"
 
 namespace engine {
 namespace {
@@ -40,7 +40,7 @@ float Peak(std::span<const float> samples) {
 
 class AudioSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterSceneTypes(); }
+  void SetUp() override { RegisterAudioTypes(); }
   AudioSource* MakeSource(std::shared_ptr<AudioClipAsset> clip, bool playOnAwake = false) {
     auto* go = engine.CreateObject("Song");
     go->SetActive(false);

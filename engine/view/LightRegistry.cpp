@@ -1,4 +1,4 @@
-#include "engine/ui/LightRegistry.h"
+#include "engine/view/LightRegistry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/TextureAsset.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "engine/ui/RenderSystem.h"
+#include "engine/view/RenderSystem.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Drawable.h"
 #include "engine/ui/LayoutController.h"
-#include "engine/ui/LightRegistry.h"
-#include "engine/ui/ShaderGlobals.h"
+#include "engine/view/LightRegistry.h"
+#include "engine/view/ShaderGlobals.h"
 
 namespace engine {
 namespace {

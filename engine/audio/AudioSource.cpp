@@ -1,6 +1,6 @@
-#include "engine/scene/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
-#include "engine/scene/AudioSystem.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/ShaderGlobals.h"
+#include "engine/view/ShaderGlobals.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Image.h"
-#include "engine/ui/RenderSystem.h"
+#include "engine/view/RenderSystem.h"
 
 namespace engine {
 
@@ -37,8 +37,5 @@ class SceneSnapshot {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<RenderSystem> render_;
 };
-
-// Writes a premultiplied image as PNG; throws std::runtime_error naming the file.
-void WritePng(const Image& image, const std::string& path);
 
 }  // namespace engine

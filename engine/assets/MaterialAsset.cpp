@@ -1,7 +1,7 @@
-#include "engine/ui/MaterialAsset.h"
+#include "engine/assets/MaterialAsset.h"
 
-#include "engine/ui/JsonFile.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/JsonFile.h"
+#include "engine/assets/TextureAsset.h"
 
 namespace engine {
 

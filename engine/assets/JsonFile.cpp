@@ -1,4 +1,4 @@
-#include "engine/ui/JsonFile.h"
+#include "engine/assets/JsonFile.h"
 
 #include <fstream>
 

@@ -6,18 +6,18 @@
 
 #include "engine/core/Engine.h"
 
-namespace quib {
+namespace engine {
 
 template <class T>
-bool ClaimSurvivingInstance(T* self, engine::Ref<T>& instance) {
-  auto& engine = engine::Engine::Get();
+bool ClaimSurvivingInstance(T* self, Ref<T>& instance) {
+  auto& run = Engine::Get();
   if (instance) {
-    engine.DestroyImmediate(&self->gameObject());
+    run.DestroyImmediate(&self->gameObject());
     return false;
   }
-  instance = engine::Ref<T>(self);
-  engine.DontDestroyOnLoad(&self->gameObject());
+  instance = Ref<T>(self);
+  run.DontDestroyOnLoad(&self->gameObject());
   return true;
 }
 
-}  // namespace quib
+}  // namespace engine

@@ -9,8 +9,8 @@
 #include "engine/audio/AudioVoice.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/scene/AudioClipAsset.h"
-#include "engine/scene/AudioMixerAsset.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/audio/AudioMixerAsset.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/AudioMixerAsset.h"
+#include "engine/audio/AudioMixerAsset.h"
 
 #include <fstream>
 
