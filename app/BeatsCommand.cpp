@@ -6,9 +6,9 @@
 
 #include "beat/AudioSpectrum.h"
 #include "beat/SoundSyncer.h"
-#include "engine/core/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 
 namespace quib::app {
 namespace {

@@ -13,13 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Setup.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/view/RenderSystem.h"
 #include "platform/android/JsonLinesHostPlugin.h"
 #include "platform/android/Platform.h"

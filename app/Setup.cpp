@@ -5,9 +5,9 @@
 #include "ads/ADManager.h"
 #include "beat/register.h"
 #include "engine/anim/register.h"
+#include "engine/audio/register.h"
 #include "engine/core/Registry.h"
 #include "engine/fx/register.h"
-#include "engine/audio/register.h"
 #include "engine/ui/Register.h"
 #include "shell/register.h"
 

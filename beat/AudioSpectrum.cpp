@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/audio/AudioSystem.h"
 #include "shell/LoggerHelper.h"
 
 namespace quib {

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/audio/AudioMixerAsset.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
 
 namespace quib {
 

@@ -1,7 +1,7 @@
 #include "beat/GrayscaleEffectApplier.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/UiImage.h"
 
 namespace quib {

@@ -3,8 +3,8 @@
 // drawn with, giving the image the built-in grey-scale material first when
 // it has another one. The grey-scale beat effect drives `effect`.
 
-#include "engine/core/GameObject.h"
 #include "engine/assets/MaterialAsset.h"
+#include "engine/core/GameObject.h"
 
 namespace quib {
 

@@ -7,9 +7,9 @@
 // crosswise: waveNumber sets "_waveLength" and waveLength "_waveNumber", as
 // the content was tuned with.
 
+#include "engine/assets/MaterialAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Camera.h"
-#include "engine/assets/MaterialAsset.h"
 
 namespace quib {
 

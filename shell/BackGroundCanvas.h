@@ -2,8 +2,8 @@
 // The splash background: picks the splash picture by screen width and the
 // canvas scaler's match by screen height when it is created.
 
-#include "engine/core/Component.h"
 #include "engine/assets/TextureAsset.h"
+#include "engine/core/Component.h"
 #include "engine/ui/UiImage.h"
 
 namespace quib {

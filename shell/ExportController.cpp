@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/SurvivingInstance.h"
 #include "shell/LoggerHelper.h"
 #include "shell/PackageManager.h"
-#include "engine/core/SurvivingInstance.h"
 
 namespace quib {
 

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/audio/AudioClipAsset.h"
 #include "engine/assets/MaterialAsset.h"
 #include "engine/assets/TextureAsset.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace quib {
 

@@ -3,12 +3,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SurvivingInstance.h"
 #include "engine/util/NumberText.h"
 #include "platform/android/JavaClass.h"
 #include "platform/android/JavaObject.h"
 #include "platform/android/JavaRunnable.h"
 #include "shell/LogViewer.h"
-#include "engine/core/SurvivingInstance.h"
 
 namespace quib {
 

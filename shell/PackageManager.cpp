@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/core/Application.h"
-#include "platform/android/JavaRunnable.h"
 #include "engine/core/SurvivingInstance.h"
+#include "platform/android/JavaRunnable.h"
 
 namespace quib {
 

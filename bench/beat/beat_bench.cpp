@@ -14,10 +14,10 @@
 #include "beat/SynchronizeLight.h"
 #include "beat/SynchronizeRotation.h"
 #include "beat/SynchronizeScale.h"
-#include "engine/core/Engine.h"
-#include "engine/fx/LightSource.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/fx/LightSource.h"
 #include "engine/ui/UiImage.h"
 
 namespace {

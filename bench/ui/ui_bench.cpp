@@ -20,12 +20,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Register.h"
-#include "engine/view/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextEffects.h"
 #include "engine/ui/UIEffect.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UiImage.h"
+#include "engine/view/RenderSystem.h"
 
 namespace engine {
 namespace {

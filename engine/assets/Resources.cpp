@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "engine/assets/TextureLoader.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/MaterialAsset.h"
 #include "engine/assets/RenderTexture.h"
+#include "engine/assets/TextureLoader.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

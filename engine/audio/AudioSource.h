@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/audio/AudioMixerAsset.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/audio/AudioClipAsset.h"
-#include "engine/audio/AudioMixerAsset.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/audio/register.h"
 
-#include "engine/core/Registry.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioMixerAsset.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <span>
 
-#include "engine/audio/AudioVoice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioVoice.h"
 
 namespace engine {
 

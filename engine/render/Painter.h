@@ -15,8 +15,8 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
-#include "engine/util/Math.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/util/Math.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef union pixman_image pixman_image_t;

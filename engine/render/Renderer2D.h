@@ -15,8 +15,8 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCache.h"
-#include "engine/util/Math.h"
 #include "engine/render/ShaderRegistry.h"
+#include "engine/util/Math.h"
 
 namespace engine {
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "engine/assets/RenderTexture.h"
 #include "engine/core/Component.h"
 #include "engine/render/Painter.h"
-#include "engine/assets/RenderTexture.h"
 
 namespace engine {
 

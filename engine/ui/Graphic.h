@@ -7,10 +7,10 @@
 
 #include <memory>
 
+#include "engine/assets/MaterialAsset.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Drawable.h"
-#include "engine/assets/MaterialAsset.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // (fractions of the texture, origin bottom-left). A render texture drawn
 // earlier in the same frame shows that frame's picture.
 
-#include "engine/ui/Graphic.h"
 #include "engine/assets/TextureAsset.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 

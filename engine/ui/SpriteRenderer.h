@@ -2,9 +2,9 @@
 // A sprite in the world: sprite pixels / pixelsPerUnit world units large,
 // its pivot at the object's position, tinted by `color`.
 
-#include "engine/ui/Drawable.h"
 #include "engine/assets/MaterialAsset.h"
 #include "engine/assets/TextureAsset.h"
+#include "engine/ui/Drawable.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 // draw as simple ones. The image kind is the field "imageType", since
 // "type" names the component in scene files.
 
-#include "engine/ui/Graphic.h"
 #include "engine/assets/TextureAsset.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UiComponent.h"
 #include "engine/ui/UiEnums.h"
 

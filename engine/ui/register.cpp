@@ -1,3 +1,4 @@
+#include "engine/assets/Resources.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/LetterText.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Register.h"
-#include "engine/assets/Resources.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteRenderer.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Register.h"
-#include "engine/assets/Resources.h"
 
 namespace engine {
 

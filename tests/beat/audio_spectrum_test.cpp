@@ -11,10 +11,10 @@
 #include "beat/AudioSpectrum.h"
 #include "beat/SoundSyncer.h"
 #include "beat/register.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/register.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "shell/LoggerHelper.h"
 
 namespace quibtest {

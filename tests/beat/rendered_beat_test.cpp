@@ -15,14 +15,14 @@
 
 #include "app/Setup.h"
 #include "beat/AudioSpectrum.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/view/RenderSystem.h"
-#include "engine/assets/Resources.h"
 #include "engine/view/SceneSnapshot.h"
 #include "tests/support/Golden.h"
 

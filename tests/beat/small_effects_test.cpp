@@ -11,6 +11,9 @@
 #include "beat/GrayscaleEffectApplier.h"
 #include "beat/LineRendererPositionUpdater.h"
 #include "beat/WaveFilter.h"
+#include "engine/assets/MaterialAsset.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TextureAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,13 +21,10 @@
 #include "engine/render/Painter.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/ui/Canvas.h"
-#include "engine/assets/MaterialAsset.h"
-#include "engine/view/RenderSystem.h"
-#include "engine/assets/Resources.h"
-#include "engine/view/ShaderGlobals.h"
 #include "engine/ui/Text.h"
-#include "engine/assets/TextureAsset.h"
 #include "engine/ui/UiImage.h"
+#include "engine/view/RenderSystem.h"
+#include "engine/view/ShaderGlobals.h"
 
 namespace quibtest {
 namespace {

@@ -5,13 +5,13 @@
 
 #include "app/Setup.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixerAsset.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/capture/AudioInput.h"
 #include "engine/capture/CameraInput.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
-#include "engine/audio/AudioMixerAsset.h"
-#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 namespace {

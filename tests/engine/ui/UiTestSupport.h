@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Register.h"
 #include "engine/view/RenderSystem.h"
-#include "engine/assets/Resources.h"
 
 namespace engine::test {
 

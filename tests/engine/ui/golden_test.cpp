@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "engine/core/GameObject.h"
-#include "engine/ui/Camera.h"
 #include "engine/assets/MaterialAsset.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/UiImage.h"
 #include "engine/view/SceneSnapshot.h"
 #include "engine/view/ShaderGlobals.h"
-#include "engine/ui/UiImage.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Golden.h"
 

@@ -5,18 +5,18 @@
 
 #include <filesystem>
 
+#include "engine/assets/MaterialAsset.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/PngFile.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/view/LightRegistry.h"
-#include "engine/assets/MaterialAsset.h"
 #include "engine/ui/RawImage.h"
-#include "engine/assets/Resources.h"
-#include "engine/render/PngFile.h"
-#include "engine/view/SceneSnapshot.h"
 #include "engine/ui/UiImage.h"
+#include "engine/view/LightRegistry.h"
+#include "engine/view/SceneSnapshot.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Golden.h"
 
