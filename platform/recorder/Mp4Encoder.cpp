@@ -1,6 +1,7 @@
 #include "platform/recorder/Mp4Encoder.h"
 
 #include "engine/util/AvHandles.h"
+#include "platform/recorder/YuvConvert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace platform {
@@ -21,11 +21,6 @@ namespace {
 constexpr auto AvErrorText = engine::av::ErrorText;
 using engine::av::CodecContextFree;
 using engine::av::PacketFree;
-using engine::av::SwsFree;
-
-// Swscale slices the conversion over a few threads; more would only compete
-// with x264 for the cores.
-constexpr int kMaxConversionThreads = 4;
 
 }  // namespace
 
@@ -39,7 +34,6 @@ struct Mp4Encoder::State {
   std::unique_ptr<AVCodecContext, CodecContextFree> audio;
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
-  std::unique_ptr<SwsContext, SwsFree> converter;
   AvFramePtr yuv;
   AvFramePtr audioFrame;  // planar, filled up to the encoder's frame size
   int audioFill = 0;
@@ -126,21 +120,6 @@ Mp4Encoder::Mp4Encoder(const RecorderSettings& settings, const std::filesystem::
       (error = avcodec_parameters_from_context(s.audioStream->codecpar, &a)) < 0)
     Fail("describing the streams", error);
 
-  s.converter.reset(sws_alloc_context());
-  SwsContext* c = s.converter.get();
-  av_opt_set_int(c, "srcw", settings.width, 0);
-  av_opt_set_int(c, "srch", settings.height, 0);
-  av_opt_set_int(c, "src_format", AV_PIX_FMT_BGRA, 0);
-  av_opt_set_int(c, "dstw", settings.width, 0);
-  av_opt_set_int(c, "dsth", settings.height, 0);
-  av_opt_set_int(c, "dst_format", AV_PIX_FMT_YUV420P, 0);
-  av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0);
-  av_opt_set_int(c, "threads", std::min(kMaxConversionThreads, settings.EncoderThreads()), 0);
-  if ((error = sws_init_context(c, nullptr, nullptr)) < 0) Fail("setting up the colour conversion", error);
-  // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
-  sws_setColorspaceDetails(c, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16,
-                           1 << 16);
-
   s.yuv.reset(av_frame_alloc());
   s.yuv->format = AV_PIX_FMT_YUV420P;
   s.yuv->width = settings.width;
@@ -181,8 +160,9 @@ void Mp4Encoder::EncodeVideo(const AVFrame& bgra, int64_t pts) {
   State& s = *state_;
   int error = av_frame_make_writable(s.yuv.get());
   if (error < 0) Fail("allocating the picture for " + s.path, error);
-  if ((error = sws_scale_frame(s.converter.get(), s.yuv.get(), &bgra)) < 0)
-    Fail("converting a frame for " + s.path, error);
+  AVFrame& yuv = *s.yuv;
+  BgraToYuv420(bgra.data[0], bgra.linesize[0], s.settings.width, s.settings.height,
+               {yuv.data[0], yuv.linesize[0], yuv.data[1], yuv.linesize[1], yuv.data[2], yuv.linesize[2]});
   s.yuv->pts = pts;
   ++s.videoFrames;
   if ((error = avcodec_send_frame(s.video.get(), s.yuv.get())) < 0) Fail("encoding a frame for " + s.path, error);

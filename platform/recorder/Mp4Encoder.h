@@ -1,5 +1,5 @@
 #pragma once
-// The FFmpeg side of a recording: colour conversion, H.264 and AAC encoders
+// The FFmpeg side of a recording: colour conversion (YuvConvert), H.264 and AAC encoders
 // and the MP4 muxer writing one file. Not thread-safe; Mp4Recorder drives it
 // from its encoding thread. Every failure throws std::runtime_error naming the
 // step and the file.
