@@ -57,14 +57,13 @@ void Resources::SetRoot(std::string folder) { gRoot = std::move(folder); }
 std::string Resources::Root() { return gRoot.empty() ? AssetDb::Root() + "/Resources" : gRoot; }
 
 std::shared_ptr<Asset> Resources::LoadAs(std::type_index type, const std::string& path) {
-  if (path.find("..") != std::string::npos) return nullptr;
   for (const char* ext : kExtensions) {
-    std::filesystem::path file = std::filesystem::path(Root()) / (path + ext);
-    if (!std::filesystem::is_regular_file(file)) continue;
     try {
-      return AssetDb::LoadAs(type, std::filesystem::absolute(file).lexically_normal().string());
+      std::filesystem::path file = ResolveInsideRoot(Root(), path + ext);
+      if (!std::filesystem::is_regular_file(file)) continue;
+      return AssetDb::LoadResolved(type, std::filesystem::absolute(file).lexically_normal().string());
     } catch (const std::exception& e) {
-      Log::Write("Resources: '" + path + "' cannot be loaded: " + e.what());
+      Log::Problem("Resources: '" + path + "' cannot be loaded: " + e.what());
       return nullptr;
     }
   }

@@ -1,5 +1,7 @@
 #include "engine/core/Asset.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 
 namespace engine {
@@ -15,6 +17,7 @@ struct DbState {
   std::unordered_map<const Asset*, std::string> runtimeKeys;
   std::unordered_map<const Asset*, std::string> loadedPaths;  // what the cache holds, by instance
   uint64_t next = 1;
+  std::vector<std::string> loading;  // paths whose loaders are running, outermost first
 };
 DbState& State() {
   static DbState s;
@@ -31,6 +34,11 @@ std::map<std::type_index, AssetDb::Loader>& AssetDb::Loaders() {
   return loaders;
 }
 
+const AssetDb::Loader* AssetDb::LoaderFor(std::type_index type) {
+  auto it = Loaders().find(type);
+  return it == Loaders().end() ? nullptr : &it->second;
+}
+
 void AssetDb::SetRoot(std::string root) { State().root = std::move(root); }
 const std::string& AssetDb::Root() { return State().root; }
 
@@ -39,28 +47,74 @@ std::string AssetDb::FullPath(const std::string& path) {
   return State().root + "/" + path;
 }
 
-std::shared_ptr<Asset> AssetDb::LoadAs(std::type_index type, const std::string& path) {
-  if (path.find("..") != std::string::npos)
-    throw ArgumentError("asset path '" + path + "' leaves the data folder");
-  auto& s = State();
-  auto key = std::make_pair(type, path);
-  if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+std::string ResolveInsideRoot(const std::string& root, const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) throw ArgumentError("empty asset path");
+  if (path[0] == '/') throw ArgumentError("asset path '" + path + "' is absolute; asset paths are relative to their folder");
+  for (const auto& segment : fs::path(path))
+    if (segment == "..") throw ArgumentError("asset path '" + path + "' leaves its folder ('..')");
+  const std::string full = root + "/" + path;
+  // Links are followed as the loader would follow them; what exists of the
+  // path must stay under the root's own real place.
+  std::error_code ec;
+  const fs::path realRoot = fs::weakly_canonical(fs::absolute(root), ec);
+  const fs::path real = ec ? fs::path() : fs::weakly_canonical(fs::absolute(full), ec);
+  if (ec) throw ArgumentError("asset path '" + path + "' cannot be resolved: " + ec.message());
+  auto [rootEnd, realIt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+  // weakly_canonical keeps a trailing empty segment for a root given with '/'.
+  if (rootEnd != realRoot.end() && !(std::next(rootEnd) == realRoot.end() && rootEnd->empty()))
+    throw ArgumentError("asset path '" + path + "' leads outside its folder through a link");
+  return full;
+}
+
+namespace {
+std::shared_ptr<Asset> Cached(DbState& s, std::type_index type, const std::string& key) {
+  if (auto it = s.cache.find({type, key}); it != s.cache.end()) return it->second;
   // Same file asked for under a base type: share the instance.
   for (auto& [k, v] : s.cache)
-    if (k.second == path) {
-      s.cache[key] = v;
+    if (k.second == key) {
+      s.cache[{type, key}] = v;
       return v;
     }
+  return nullptr;
+}
+
+std::shared_ptr<Asset> LoadUncached(DbState& s, std::type_index type, const AssetDb::Loader* loader,
+                                    const std::string& key, const std::string& full) {
+  // An asset is cached only once its loader returns, so a tree that names
+  // itself again (through any number of files) would load for ever.
+  if (auto it = std::find(s.loading.begin(), s.loading.end(), key); it != s.loading.end()) {
+    std::string cycle;
+    for (; it != s.loading.end(); ++it) cycle += *it + " -> ";
+    throw EngineError("Exception", "assets refer to each other in a cycle: " + cycle + key);
+  }
+  s.loading.push_back(key);
+  struct Pop {
+    DbState& s;
+    ~Pop() { s.loading.pop_back(); }
+  } pop{s};
   std::shared_ptr<Asset> asset;
-  std::string full = FullPath(path);
-  if (auto it = Loaders().find(type); it != Loaders().end()) asset = it->second(full, path);
-  else if (EndsWith(path, ".prefab.json")) asset = LoadPrefabAsset(full, path);
-  else if (EndsWith(path, ".json")) asset = LoadRecordAsset(full, path);  // {"type": record type, ...}
-  else throw EngineError("Exception", "no loader for asset '" + path + "'");
-  if (asset->path.empty()) asset->path = path;
-  s.cache[key] = asset;
-  s.loadedPaths[asset.get()] = path;
+  if (loader) asset = (*loader)(full, key);
+  else if (EndsWith(key, ".prefab.json")) asset = LoadPrefabAsset(full, key);
+  else if (EndsWith(key, ".json")) asset = LoadRecordAsset(full, key);  // {"type": record type, ...}
+  else throw EngineError("Exception", "no loader for asset '" + key + "'");
+  if (asset->path.empty()) asset->path = key;
+  s.cache[{type, key}] = asset;
+  s.loadedPaths[asset.get()] = key;
   return asset;
+}
+}  // namespace
+
+std::shared_ptr<Asset> AssetDb::LoadAs(std::type_index type, const std::string& path) {
+  auto& s = State();
+  if (auto cached = Cached(s, type, path)) return cached;
+  return LoadUncached(s, type, LoaderFor(type), path, ResolveInsideRoot(s.root, path));
+}
+
+std::shared_ptr<Asset> AssetDb::LoadResolved(std::type_index type, const std::string& fullPath) {
+  auto& s = State();
+  if (auto cached = Cached(s, type, fullPath)) return cached;
+  return LoadUncached(s, type, LoaderFor(type), fullPath, fullPath);
 }
 
 std::string AssetDb::KeyOf(const std::shared_ptr<Asset>& asset) {

@@ -21,6 +21,12 @@ class Asset {
   std::string path;  // where it was loaded from, relative to the data root; empty if made at run time
 };
 
+// The file an asset path names inside `root` (a scenes folder, a template
+// bundle). Paths come from documents, so an absolute path, a ".." segment
+// or links leading out of the root are refused with ArgumentError naming the
+// path; a name such as "t/a..b.jpg" is fine.
+std::string ResolveInsideRoot(const std::string& root, const std::string& path);
+
 class AssetDb {
  public:
   using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& path)>;
@@ -44,7 +50,12 @@ class AssetDb {
     return t;
   }
 
+  // `path` comes from a document: it resolves inside Root(). A cached asset
+  // is returned under the key it was cached by (copies name assets by key).
   static std::shared_ptr<Asset> LoadAs(std::type_index type, const std::string& path);
+  // A file the caller has resolved itself (resources inside their own root),
+  // cached under `fullPath`.
+  static std::shared_ptr<Asset> LoadResolved(std::type_index type, const std::string& fullPath);
 
   // A key that names `asset` in copies: its path, or a run-time name.
   static std::string KeyOf(const std::shared_ptr<Asset>& asset);
@@ -57,6 +68,7 @@ class AssetDb {
 
  private:
   static std::map<std::type_index, Loader>& Loaders();
+  static const Loader* LoaderFor(std::type_index type);
 };
 
 template <class T>

@@ -44,7 +44,7 @@ void Engine::ProcessSceneLoads() {
 
 void Engine::ReplaceActiveScene(int buildIndex, const std::string& scenePath) {
   SceneDocument doc = LoadSceneFile(AssetDb::FullPath(scenePath));
-  for (auto& w : doc.warnings) Log::Write(w);
+  for (auto& w : doc.warnings) Log::Problem(w);
   while (!active_->roots_.empty()) DestroyNow(active_->roots_.back().get());
   NoteStructureChange();
   active_ = std::make_unique<Scene>(buildIndex, doc.name);

@@ -7,9 +7,8 @@
 #include "engine/core/Asset.h"
 
 namespace engine {
-namespace {
 
-const char* KindOf(const Json& j) {
+const char* JsonKind(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return "a boolean";
@@ -20,6 +19,8 @@ const char* KindOf(const Json& j) {
     default: return "a number";
   }
 }
+
+namespace {
 
 bool ReadNumber(const Json& j, double& out) {
   if (!j.is_number()) return false;
@@ -261,7 +262,7 @@ class Reader final : public FieldVisitor {
     return true;
   }
   void Mismatch(const char* name, const Json& j, const char* wanted) {
-    Warn(std::string(name && *name ? name : "element") + ": expected " + wanted + ", found " + KindOf(j) +
+    Warn(std::string(name && *name ? name : "element") + ": expected " + wanted + ", found " + JsonKind(j) +
          "; kept the current value");
   }
   void Warn(const std::string& text) {

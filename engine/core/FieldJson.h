@@ -24,6 +24,9 @@ namespace engine {
 
 using Json = nlohmann::json;
 
+// How a value is named in warnings: "a number", "a string", "null", ...
+const char* JsonKind(const Json& j);
+
 struct FieldReadOptions {
   // Maps a document id to a live object id (0: unknown).
   std::function<ObjectId(uint64_t)> resolveRef;

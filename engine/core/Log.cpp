@@ -9,6 +9,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::map<int, Log::Sink> sinks;
+  std::map<int, Log::Sink> problemSinks;
   int next = 1;
   bool toStderr = true;
 };
@@ -36,6 +37,17 @@ void Log::Write(std::string_view line) {
   for (auto& sink : sinks) sink(line);
 }
 
+void Log::Problem(std::string_view line) {
+  Write(line);
+  auto& s = State();
+  std::vector<Sink> sinks;
+  {
+    std::lock_guard lock(s.mutex);
+    for (auto& [_, sink] : s.problemSinks) sinks.push_back(sink);
+  }
+  for (auto& sink : sinks) sink(line);
+}
+
 int Log::AddSink(Sink sink) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
@@ -44,10 +56,19 @@ int Log::AddSink(Sink sink) {
   return token;
 }
 
+int Log::AddProblemSink(Sink sink) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  int token = s.next++;
+  s.problemSinks[token] = std::move(sink);
+  return token;
+}
+
 void Log::RemoveSink(int token) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.sinks.erase(token);
+  s.problemSinks.erase(token);
 }
 
 void Log::SetStderr(bool enabled) {
@@ -56,11 +77,12 @@ void Log::SetStderr(bool enabled) {
   s.toStderr = enabled;
 }
 
-LogCapture::LogCapture() {
-  token_ = Log::AddSink([this](std::string_view line) {
+LogCapture::LogCapture(Kind which) {
+  auto keep = [this](std::string_view line) {
     std::lock_guard lock(mutex_);
     lines_.emplace_back(line);
-  });
+  };
+  token_ = which == Kind::Problems ? Log::AddProblemSink(keep) : Log::AddSink(keep);
 }
 
 LogCapture::~LogCapture() { Log::RemoveSink(token_); }

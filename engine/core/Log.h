@@ -15,9 +15,15 @@ class Log {
   using Sink = std::function<void(std::string_view line)>;
 
   static void Write(std::string_view line);
+  // A problem with what was loaded or shown (an asset missing or refused, a
+  // member of the wrong type, an unknown component, a text cut short): a line
+  // like any other, also passed to the problem sinks, so a command that must
+  // not succeed over broken content can list them and fail.
+  static void Problem(std::string_view line);
 
   // Returns a token for RemoveSink. The default stderr sink can be switched off.
   static int AddSink(Sink sink);
+  static int AddProblemSink(Sink sink);
   static void RemoveSink(int token);
   static void SetStderr(bool enabled);
 };
@@ -25,7 +31,8 @@ class Log {
 // Collects log lines for as long as it lives (tests, the host protocol).
 class LogCapture {
  public:
-  LogCapture();
+  enum class Kind { All, Problems };
+  explicit LogCapture(Kind which = Kind::All);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;

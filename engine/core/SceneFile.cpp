@@ -5,9 +5,14 @@
 #include <sstream>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
+
+namespace {
+constexpr int kMaxObjectDepth = 256;
+}  // namespace
 
 // Builds object trees in two passes: every object and component first (so a
 // reference may point forward), then their fields.
@@ -15,12 +20,17 @@ class SceneBuilder {
  public:
   SceneBuilder(std::string where, std::vector<std::string>* warnings) : where_(std::move(where)), warnings_(warnings) {}
 
-  std::unique_ptr<GameObject> Create(const Json& j, GameObject* parent) {
-    std::string name = j.value("name", std::string("GameObject"));
+  std::unique_ptr<GameObject> Create(const Json& j, GameObject* parent, int depth = 1) {
+    // Every walk over a tree recurses; a bound keeps a hostile file from
+    // overflowing the stack in any of them.
+    if (depth > kMaxObjectDepth)
+      throw EngineError("Exception", where_ + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                                         " levels");
+    std::string name = StringMember(j, "name", "GameObject", "an object");
     bool rect = false;
     if (auto it = j.find("components"); it != j.end() && it->is_array())
       for (auto& c : *it)
-        if (c.is_object() && c.value("type", std::string()) == "RectTransform") rect = true;
+        if (c.is_object() && c.contains("type") && c["type"] == "RectTransform") rect = true;
     auto o = std::make_unique<GameObject>(name, rect);
     o->inert_ = true;
     o->parent_ = parent;
@@ -31,7 +41,14 @@ class SceneBuilder {
     if (auto it = j.find("components"); it != j.end() && it->is_array()) {
       for (auto& cj : *it) {
         if (!cj.is_object()) continue;
-        std::string type = cj.value("type", std::string());
+        auto t = cj.find("type");
+        if (t == cj.end() || !t->is_string()) {
+          Warn("a component of '" + name + "' has " +
+               (t == cj.end() ? std::string("no member 'type'") : "a member 'type' that is " + std::string(JsonKind(*t)) + ", not a string") +
+               "; the component is skipped");
+          continue;
+        }
+        const std::string type = t->get<std::string>();
         Component* c = nullptr;
         if (type == "Transform" || type == "RectTransform") {
           c = &o->transform();
@@ -52,7 +69,7 @@ class SceneBuilder {
     }
     if (auto it = j.find("children"); it != j.end() && it->is_array())
       for (auto& ch : *it)
-        if (ch.is_object()) o->children_.push_back(Create(ch, o.get()));
+        if (ch.is_object()) o->children_.push_back(Create(ch, o.get(), depth + 1));
     return o;
   }
 
@@ -130,6 +147,18 @@ class SceneBuilder {
   void Warn(const std::string& text) {
     if (warnings_) warnings_->push_back(where_ + ": " + text);
   }
+ public:
+  // A string member under the field rule: missing or of another kind keeps
+  // the fallback, the latter with a warning naming the member.
+  std::string StringMember(const Json& j, const char* key, const std::string& fallback, const std::string& what) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (it->is_string()) return it->get<std::string>();
+    Warn(what + "'s member '" + key + "' is " + JsonKind(*it) + ", not a string; '" + fallback + "' is used");
+    return fallback;
+  }
+
+ private:
 
   std::string where_;
   std::vector<std::string>* warnings_;
@@ -140,8 +169,8 @@ class SceneBuilder {
 SceneDocument BuildSceneDocument(const Json& doc, const std::string& where) {
   SceneDocument out;
   if (!doc.is_object()) throw EngineError("Exception", where + ": a scene file holds one JSON object");
-  out.name = doc.value("name", std::string());
   SceneBuilder b(where, &out.warnings);
+  out.name = b.StringMember(doc, "name", "", "the scene");
   if (auto it = doc.find("objects"); it != doc.end() && it->is_array())
     for (auto& o : *it)
       if (o.is_object()) out.roots.push_back(b.Create(o, nullptr));
@@ -209,7 +238,10 @@ std::shared_ptr<Asset> LoadPrefabAsset(const std::string& fullPath, const std::s
   const Json& tree = doc.contains("objects") && doc["objects"].is_array() && !doc["objects"].empty()
                          ? doc["objects"][0]
                          : doc;
+  if (!tree.is_object()) throw EngineError("Exception", fullPath + ": an object tree file holds one JSON object");
   asset->root = BuildObjectTree(tree, fullPath, &warnings);
+  // Loaded once per run, wherever first named: its problems are reported here.
+  for (auto& w : warnings) Log::Problem(w);
   asset->name = asset->root->name;
   asset->path = path;
   return asset;
@@ -217,12 +249,25 @@ std::shared_ptr<Asset> LoadPrefabAsset(const std::string& fullPath, const std::s
 
 std::shared_ptr<Asset> LoadRecordAsset(const std::string& fullPath, const std::string& path) {
   Json doc = ReadJsonFile(fullPath);
-  std::string type = doc.value("type", std::string());
+  if (!doc.is_object()) throw EngineError("Exception", fullPath + ": a record file holds one JSON object");
+  auto t = doc.find("type");
+  if (t == doc.end() || !t->is_string())
+    throw EngineError("Exception", fullPath + ": member 'type' is " +
+                                       (t == doc.end() ? std::string("missing") : std::string(JsonKind(*t)) + ", not a string"));
+  const std::string type = t->get<std::string>();
   auto rec = TypeRegistry::CreateRecord(type);
   if (!rec) throw EngineError("Exception", fullPath + ": unknown record type '" + type + "'");
+  std::vector<std::string> warnings;
   FieldReadOptions opt;
+  opt.warnings = &warnings;
+  opt.where = fullPath;
   ReadFields(doc, *rec, opt);
-  rec->name = doc.value("name", type);
+  rec->name = type;
+  if (auto n = doc.find("name"); n != doc.end()) {
+    if (n->is_string()) rec->name = n->get<std::string>();
+    else warnings.push_back(fullPath + ": member 'name' is " + JsonKind(*n) + ", not a string; '" + type + "' is used");
+  }
+  for (auto& w : warnings) Log::Problem(w);
   rec->path = path;
   return rec;
 }
