@@ -87,13 +87,13 @@ class Session {
     if (platform.IsHosted()) platform.SetHostPlugin(plugin_);
     platform_ = &platform;
 
-    engine::Application::platform =
+    engine::Run::Current().app.platform =
         opt_.standalone ? engine::RuntimePlatform::Standalone : engine::RuntimePlatform::Android;
-    engine::Application::identifier = ps.applicationId;
-    engine::Application::persistentDataPath = opt_.dataDir;
-    engine::Application::streamingAssetsPath = ps.readOnlyDataFolder.string();
-    engine::Screen::width = ps.screen.width;
-    engine::Screen::height = ps.screen.height;
+    engine::Run::Current().app.identifier = ps.applicationId;
+    engine::Run::Current().app.persistentDataPath = opt_.dataDir;
+    engine::Run::Current().app.streamingAssetsPath = ps.readOnlyDataFolder.string();
+    engine::Run::Current().screen.width = ps.screen.width;
+    engine::Run::Current().screen.height = ps.screen.height;
     SetPermissions(&platform.Permissions());
     engine::PlayerPrefs::Open(opt_.dataDir);
 
@@ -138,7 +138,7 @@ class Session {
     std::string line;
     while (!quit_ && std::getline(in, line)) {
       Handle(line);
-      if (engine::Application::quitRequested) break;
+      if (engine::Application::quitRequested()) break;
     }
     return 0;
   }
@@ -157,7 +157,7 @@ class Session {
     });
     reader.detach();  // a blocked read can't be interrupted; the process ends with it
     auto next = std::chrono::steady_clock::now();
-    while (!quit_ && !engine::Application::quitRequested) {
+    while (!quit_ && !engine::Application::quitRequested()) {
       std::deque<std::string> batch;
       {
         std::lock_guard lock(m);
@@ -199,7 +199,7 @@ class Session {
       if (!it->is_number() || it->get<double>() < 0) return Error("\"advance\" takes seconds: " + line);
       double s = it->get<double>();
       auto frames = static_cast<long long>(s / engine_->fixedStep() + 0.5);
-      for (long long i = 0; i < frames && !engine::Application::quitRequested; ++i) Frame();
+      for (long long i = 0; i < frames && !engine::Application::quitRequested(); ++i) Frame();
       return;
     }
     if (auto it = j.find("pref"); it != j.end()) {

@@ -124,8 +124,8 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     engine.ReplaceActiveScene(0, fs::absolute(o.scene).lexically_normal().string());
 
     platform::RecorderSettings rs;
-    rs.width = engine::Screen::width;
-    rs.height = engine::Screen::height;
+    rs.width = engine::Screen::width();
+    rs.height = engine::Screen::height();
     rs.sampleRate = audio.listener().Format().sampleRate;
     rs.channels = audio.listener().Format().channels;
     rs.cacheDir = fs::temp_directory_path() / "quib-cache";

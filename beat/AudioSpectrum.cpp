@@ -10,8 +10,6 @@
 
 namespace quib {
 
-float AudioSpectrum::spectrumValue = 0;
-
 namespace {
 constexpr int kEditorScene = 1;
 constexpr int kExportScene = 2;

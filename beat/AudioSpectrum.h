@@ -10,8 +10,25 @@
 #include "engine/audio/AudioMixerAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Run.h"
 
 namespace quib {
+
+// The beat level of the current run, read and written as a plain float.
+class BeatLevel {
+ public:
+  operator float() const { return Value(); }
+  BeatLevel& operator=(float v) {
+    Value() = v;
+    return *this;
+  }
+
+ private:
+  struct Store {
+    float value = 0;
+  };
+  static float& Value() { return engine::Run::Current().State<Store>().value; }
+};
 
 class AudioSpectrum : public engine::Component {
   QUIB_COMPONENT(AudioSpectrum)
@@ -26,7 +43,7 @@ class AudioSpectrum : public engine::Component {
   engine::Ref<engine::AudioSource> audioSource;
 
   // The beat level; written only by an analyser's per-frame step.
-  static float spectrumValue;
+  static inline BeatLevel spectrumValue;
 
   void Fields(engine::FieldVisitor& v) override;
   void Start() override;

@@ -16,10 +16,10 @@ void BackGroundCanvas::Fields(engine::FieldVisitor& v) {
 void BackGroundCanvas::Awake() {
   // At exactly 1280 the scaler keeps the factor it was set up with.
   if (auto* scaler = GetComponent<engine::CanvasScaler>()) {
-    if (engine::Screen::height < 1280) scaler->matchWidthOrHeight = 0;
-    else if (engine::Screen::height > 1280) scaler->matchWidthOrHeight = 1;
+    if (engine::Screen::height() < 1280) scaler->matchWidthOrHeight = 0;
+    else if (engine::Screen::height() > 1280) scaler->matchWidthOrHeight = 1;
   }
-  int w = engine::Screen::width;
+  int w = engine::Screen::width();
   img->sprite = w <= 719 ? spSmallSplash : w < 1080 ? spMediumSplash : spLargeSplash;
 }
 

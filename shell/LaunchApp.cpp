@@ -39,7 +39,7 @@ void LaunchApp::Start() {
   } catch (const std::exception& e) {
     PrintLog(std::string("Error Launch ") + e.what());
   }
-  engine::Screen::fullScreen = false;
+  engine::Screen::set_fullScreen(false);
 }
 
 void LaunchApp::LoadHome() {
@@ -116,7 +116,7 @@ void LaunchApp::OnClickRetry() {
 
 void LaunchApp::OnExitClick() { engine::Application::Quit(); }
 
-void LaunchApp::OnUpdateClick() { engine::Application::OpenURL(storeUrl + engine::Application::identifier); }
+void LaunchApp::OnUpdateClick() { engine::Application::OpenURL(storeUrl + engine::Application::identifier()); }
 
 void LaunchApp::OnLaterClick() {
   HideAllDialog();

@@ -30,7 +30,7 @@ bool Hosted() { return engine::Application::IsHosted(); }
 
 void PackageManager::Awake() { engine::ClaimSurvivingInstance(this, instance); }
 
-std::string PackageManager::PluginClassName() { return engine::Application::identifier + ".quibapp.QuibManagerApp"; }
+std::string PackageManager::PluginClassName() { return engine::Application::identifier() + ".quibapp.QuibManagerApp"; }
 
 JavaObject PackageManager::_pluginInstance() {
   std::lock_guard lock(Bound().mutex);

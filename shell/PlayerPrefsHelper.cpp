@@ -42,8 +42,8 @@ bool PlayerPrefsHelper::IsTransactionUnlocked(int num) { return PlayerPrefs::Get
 bool PlayerPrefsHelper::CheckIsTransitionUnlock(int num) { return PlayerPrefs::GetInt(Key("TRN", num)) != 0; }
 
 void PlayerPrefsHelper::StoreScreenSize() {
-  PlayerPrefs::SetInt("Width", engine::Screen::width);
-  PlayerPrefs::SetInt("Height", engine::Screen::height);
+  PlayerPrefs::SetInt("Width", engine::Screen::width());
+  PlayerPrefs::SetInt("Height", engine::Screen::height());
   PlayerPrefs::SetInt("ResolutionStored", 1);
 }
 

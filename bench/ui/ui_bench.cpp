@@ -80,8 +80,8 @@ class Screen720 {
  public:
   explicit Screen720(unsigned parts) : parts_(parts) {
     Log::SetStderr(false);
-    Screen::width = 720;
-    Screen::height = 1280;
+    Run::Current().screen.width = 720;
+    Run::Current().screen.height = 1280;
     RegisterCoreTypes();
     RegisterUiTypes();
     RegisterFxTypes();

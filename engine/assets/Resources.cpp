@@ -8,11 +8,16 @@
 #include "engine/assets/TextureLoader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/Run.h"
 
 namespace engine {
 namespace {
 
-std::string gRoot;
+// Empty: the asset root's Resources folder.
+struct ResourcesRoot {
+  std::string folder;
+};
+std::string& RootSetting() { return Run::Current().State<ResourcesRoot>().folder; }
 
 bool EndsWith(const std::string& s, const char* suffix) {
   const std::string x(suffix);
@@ -52,9 +57,12 @@ const char* const kExtensions[] = {".material.json", ".png", ".jpg", ".jpeg", ".
 
 }  // namespace
 
-void Resources::SetRoot(std::string folder) { gRoot = std::move(folder); }
+void Resources::SetRoot(std::string folder) { RootSetting() = std::move(folder); }
 
-std::string Resources::Root() { return gRoot.empty() ? AssetDb::Root() + "/Resources" : gRoot; }
+std::string Resources::Root() {
+  const std::string& folder = RootSetting();
+  return folder.empty() ? AssetDb::Root() + "/Resources" : folder;
+}
 
 std::shared_ptr<Asset> Resources::LoadAs(std::type_index type, const std::string& path) {
   for (const char* ext : kExtensions) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "engine/core/Run.h"
+
 namespace engine {
 
 std::shared_ptr<Asset> LoadPrefabAsset(const std::string& fullPath, const std::string& path);
@@ -19,10 +21,7 @@ struct DbState {
   uint64_t next = 1;
   std::vector<std::string> loading;  // paths whose loaders are running, outermost first
 };
-DbState& State() {
-  static DbState s;
-  return s;
-}
+DbState& State() { return Run::Current().State<DbState>(); }
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

@@ -15,9 +15,12 @@ double WallSeconds() {
 }
 }  // namespace
 
-Engine::Engine(EngineSettings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
+Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
   if (gEngine) throw EngineError("InvalidOperationException", "an engine is already running");
   gEngine = this;
+  run_ = Run::TakeNext();
+  run_->random.seed(settings_.seed);
+  Run::SetCurrent(run_.get());
   persistent_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
   active_ = std::make_unique<Scene>(-1, "Untitled");
   wallStart_ = lastWall_ = WallSeconds();
@@ -30,6 +33,10 @@ Engine::~Engine() {
     while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
   }
   routines_.clear();
+  persistent_.reset();
+  active_.reset();
+  Run::SetCurrent(nullptr);
+  run_.reset();
   gEngine = nullptr;
 }
 
@@ -114,7 +121,7 @@ void Engine::Advance(double seconds) {
 
 // --- random ---
 
-float Engine::RandomValue() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_); }
+float Engine::RandomValue() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(run_->random); }
 
 float Engine::RandomRange(float lo, float hi) {
   if (hi < lo) std::swap(lo, hi);
@@ -123,7 +130,7 @@ float Engine::RandomRange(float lo, float hi) {
 
 int Engine::RandomRange(int lo, int hiExclusive) {
   if (hiExclusive <= lo) return lo;
-  return std::uniform_int_distribution<int>(lo, hiExclusive - 1)(rng_);
+  return std::uniform_int_distribution<int>(lo, hiExclusive - 1)(run_->random);
 }
 
 Vec3 Engine::RandomInsideUnitSphere() {

@@ -15,6 +15,7 @@
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Run.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -56,6 +57,9 @@ class Engine {
   static Engine& Get();  // the live engine; throws if none
   static Engine* TryGet();
 
+  // This engine's run: the one that was current when it started.
+  Run& run() { return *run_; }
+
   // One frame, in order; see Engine.cpp.
   void Frame();
   // Frames until `seconds` of clock time have passed (fixed clock: exact count).
@@ -75,12 +79,12 @@ class Engine {
   double fixedStep() const { return settings_.fixedStep; }
 
   // --- random (seedable) ---
-  std::mt19937& rng() { return rng_; }
+  std::mt19937& rng() { return run_->random; }
   float RandomValue();                  // [0, 1]
   float RandomRange(float lo, float hi);  // [lo, hi]
   int RandomRange(int lo, int hiExclusive);
   Vec3 RandomInsideUnitSphere();
-  void Seed(uint32_t seed) { rng_.seed(seed); }
+  void Seed(uint32_t seed) { run_->random.seed(seed); }
 
   // --- input ---
   void InjectKeyDown(KeyCode key);     // becomes "down" during the next frame
@@ -181,11 +185,11 @@ class Engine {
   static void SetScene(GameObject& o, Scene* s);
 
   EngineSettings settings_;
+  std::unique_ptr<Run> run_;  // ended after the scenes, so teardown still sees it
   double deltaTime_ = 0, unscaledDeltaTime_ = 0, time_ = 0, unscaledTime_ = 0;
   float timeScale_ = 1;
   int64_t frameCount_ = 0;
   double wallStart_ = 0, lastWall_ = 0;
-  std::mt19937 rng_;
   bool keyPending_ = false, keyDown_ = false;
 
   std::unique_ptr<Scene> persistent_;

@@ -4,11 +4,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Run.h"
 
 namespace engine {
 namespace {
-Vec2 gRootSize{720, 1280};
-
 std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject& o) {
   if (o.parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&o.parent()->children());
   if (o.scene()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&o.scene()->roots());
@@ -149,8 +148,8 @@ void RectTransform::Fields(FieldVisitor& v) {
   Field(v, "pivot", pivot);
 }
 
-Vec2 RectTransform::RootSize() { return gRootSize; }
-void RectTransform::SetRootSize(Vec2 size) { gRootSize = size; }
+Vec2 RectTransform::RootSize() { return Run::Current().rootSize; }
+void RectTransform::SetRootSize(Vec2 size) { Run::Current().rootSize = size; }
 
 namespace {
 Rect ParentRect(const RectTransform& rt) {

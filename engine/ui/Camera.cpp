@@ -26,8 +26,8 @@ Affine2D Camera::WorldToTarget(int width, int height) const {
   return Affine2D::Translate(width / 2.0, height / 2.0) * Affine2D::Scale(s, -s) * view;
 }
 
-int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width; }
-int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height; }
+int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
+int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
 
 Camera* Camera::main() {
   for (auto* root : Engine::Get().Roots())

@@ -114,18 +114,18 @@ void RenderSystem::Layout(const std::vector<GameObject*>& roots) {
   for (auto* c : canvases)
     if (c->renderMode != RenderMode::WorldSpace)
       if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled()) {
-        canvasScale_ = s->ScaleFor(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        canvasScale_ = s->ScaleFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
         break;
       }
   if (canvasScale_ <= 0) canvasScale_ = 1;
-  const Vec2 root{Screen::width / canvasScale_, Screen::height / canvasScale_};
+  const Vec2 root{Screen::width() / canvasScale_, Screen::height() / canvasScale_};
   RectTransform::SetRootSize(root);
   for (auto* c : canvases) c->DriveRect(root);
   for (auto* r : roots) RunLayout(*r);
 }
 
 void RenderSystem::Render() {
-  const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
+  const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
   if (screen_.width != w || screen_.height != h) screen_ = Image(w, h);
   for (auto& [name, value] : Shader::Globals()) renderer_.SetGlobalFloat(name, value);
   renderer_.SetLights(LightRegistry::Collect());

@@ -27,7 +27,7 @@ class RenderSystem {
   static RenderSystem* Current();
 
   Renderer2D& renderer() { return renderer_; }
-  // The last drawn screen (Screen::width x Screen::height).
+  // The last drawn screen (Screen::width() x Screen::height()).
   const Image& Screen() const { return screen_; }
 
   // One frame's drawing; the Render phase calls it.

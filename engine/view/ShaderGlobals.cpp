@@ -1,11 +1,13 @@
 #include "engine/view/ShaderGlobals.h"
 
+#include "engine/core/Run.h"
+
 namespace engine {
 namespace {
-std::map<std::string, float>& Map() {
-  static std::map<std::string, float> m;
-  return m;
-}
+struct RunGlobals {
+  std::map<std::string, float> floats;
+};
+std::map<std::string, float>& Map() { return Run::Current().State<RunGlobals>().floats; }
 }  // namespace
 
 void Shader::SetGlobalFloat(const std::string& name, float value) { Map()[name] = value; }

@@ -31,16 +31,16 @@ class LaunchSceneTest : public ::testing::Test {
     engine::AssetDb::Clear();
     engine::AssetDb::SetRoot(std::string(QUIB_SOURCE_DIR) + "/scenes");
     engine::Resources::SetRoot(std::string(QUIB_SOURCE_DIR) + "/scenes/Resources");
-    engine::Application::platform = engine::RuntimePlatform::Standalone;
+    engine::Run::Current().app.platform = engine::RuntimePlatform::Standalone;
   }
   void TearDown() override {
-    engine::Screen::width = 720;
-    engine::Screen::height = 1280;
+    engine::Run::Current().screen.width = 720;
+    engine::Run::Current().screen.height = 1280;
     engine::Log::SetStderr(true);
   }
   void Start(int width, int height) {
-    engine::Screen::width = width;
-    engine::Screen::height = height;
+    engine::Run::Current().screen.width = width;
+    engine::Run::Current().screen.height = height;
     engine::EngineSettings s;
     s.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
     engine_ = std::make_unique<engine::Engine>(s);

@@ -109,8 +109,8 @@ class RenderedBeat : public ::testing::Test {
   void SetUp() override {
     engine::Log::SetStderr(false);
     quib::app::RegisterAllTypes();
-    engine::Screen::width = 360;
-    engine::Screen::height = 640;
+    engine::Run::Current().screen.width = 360;
+    engine::Run::Current().screen.height = 640;
     quib::AudioSpectrum::spectrumValue = 0;
     const std::string scene = kFixtures + "pulse.scene.json";
     engine::AssetDb::Clear();
@@ -129,8 +129,8 @@ class RenderedBeat : public ::testing::Test {
     engine_.reset();
     engine::AssetDb::Clear();
     quib::AudioSpectrum::spectrumValue = 0;
-    engine::Screen::width = 720;
-    engine::Screen::height = 1280;
+    engine::Run::Current().screen.width = 720;
+    engine::Run::Current().screen.height = 1280;
     engine::Log::SetStderr(true);
   }
 

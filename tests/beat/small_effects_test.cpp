@@ -43,8 +43,8 @@ class SmallEffects : public ::testing::Test {
     engine::AssetDb::SetRoot(kFixtures);
     engine::Resources::SetRoot(kResources);
     engine::Shader::ClearGlobals();
-    engine::Screen::width = 90;
-    engine::Screen::height = 160;
+    engine::Run::Current().screen.width = 90;
+    engine::Run::Current().screen.height = 160;
     engine_ = std::make_unique<engine::Engine>();
     render_ = std::make_unique<engine::RenderSystem>(*engine_);
   }
@@ -54,8 +54,8 @@ class SmallEffects : public ::testing::Test {
     engine::AssetDb::Clear();
     engine::Resources::SetRoot(kResources);
     engine::Shader::ClearGlobals();
-    engine::Screen::width = 720;
-    engine::Screen::height = 1280;
+    engine::Run::Current().screen.width = 720;
+    engine::Run::Current().screen.height = 1280;
     engine::Log::SetStderr(true);
   }
   engine::GameObject* Ui(const std::string& name, engine::Transform* parent = nullptr) {

@@ -54,7 +54,7 @@ class ShellTest : public ::testing::Test {
     engine_.reset();
     engine::PlayerPrefs::Close();
     PackageManager::Unbind();
-    engine::Application::platform = engine::RuntimePlatform::Standalone;
+    engine::Run::Current().app.platform = engine::RuntimePlatform::Standalone;
     fs::remove_all(dir_);
     engine::Log::SetStderr(true);
   }
@@ -131,8 +131,8 @@ TEST_F(ShellTest, HostBridgeCallShapes) {
   opt.videoDir = "/videos";
   auto plugin = std::make_shared<platform::JsonLinesHostPlugin>(out, opt);
   p.SetHostPlugin(plugin);
-  engine::Application::platform = engine::RuntimePlatform::Android;
-  engine::Application::identifier = ps.applicationId;
+  engine::Run::Current().app.platform = engine::RuntimePlatform::Android;
+  engine::Run::Current().app.identifier = ps.applicationId;
 
   EXPECT_THROW(PackageManager::CallStaticAndroidMethod("QuibHomeActivity"), std::exception);  // before SetContex
   PackageManager::SetContex();

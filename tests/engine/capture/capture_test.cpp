@@ -23,15 +23,15 @@ class CaptureTest : public ::testing::Test {
     quib::app::RegisterAllTypes();
   }
   void TearDown() override {
-    Screen::width = 720;
-    Screen::height = 1280;
+    Run::Current().screen.width = 720;
+    Run::Current().screen.height = 1280;
     Log::SetStderr(true);
   }
 };
 
 TEST_F(CaptureTest, CameraPictureAtTheRecordingSizeWithoutLaterOverlays) {
-  Screen::width = 1080;
-  Screen::height = 1920;
+  Run::Current().screen.width = 1080;
+  Run::Current().screen.height = 1920;
   Engine engine;
   quib::app::AddModuleSystems(engine);
   RenderSystem render(engine);

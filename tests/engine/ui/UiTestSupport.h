@@ -22,8 +22,8 @@ inline const std::string kUiFixtures = std::string(QUIB_SOURCE_DIR) + "/tests/fi
 // The goldens are drawn on a 360 x 640 screen: half the reference canvas,
 // so the canvas scaler and sharp text at a scale are exercised too.
 inline void SmallScreen() {
-  Screen::width = 360;
-  Screen::height = 640;
+  Run::Current().screen.width = 360;
+  Run::Current().screen.height = 640;
 }
 
 class UiTest : public ::testing::Test {
@@ -42,8 +42,8 @@ class UiTest : public ::testing::Test {
   void TearDown() override {
     render.reset();
     engine.reset();
-    Screen::width = 720;
-    Screen::height = 1280;
+    Run::Current().screen.width = 720;
+    Run::Current().screen.height = 1280;
     Log::SetStderr(true);
   }
   GameObject* Ui(const std::string& name, Transform* parent = nullptr) {

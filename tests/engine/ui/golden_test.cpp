@@ -73,8 +73,8 @@ TEST(UiGolden, FeatureScenes) {
     }
   }
   Shader::ClearGlobals();
-  Screen::width = 720;
-  Screen::height = 1280;
+  Run::Current().screen.width = 720;
+  Run::Current().screen.height = 1280;
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST(RenderOrder, TargetedCamerasFirstThenByDepthWithHooksAfterEach) {
   s.At(0);
   // Keeper and First share depth 0 and keep their hierarchy order.
   EXPECT_EQ(order, (std::vector<std::string>{"Wiped@120", "First@120", "Keeper@120", "Second@120"}));
-  Screen::width = 720;
-  Screen::height = 1280;
+  Run::Current().screen.width = 720;
+  Run::Current().screen.height = 1280;
 }
 
 class RenderSystemTest : public UiTest {
