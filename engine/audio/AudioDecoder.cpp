@@ -91,7 +91,9 @@ class Decoding {
     const auto status = std::filesystem::status(path_, ec);
     if (ec || !std::filesystem::exists(status)) Fail("file not found");
     if (std::filesystem::is_directory(status)) Fail("is a folder, not a file");
-    if (std::filesystem::file_size(path_, ec) == 0 && !ec) Fail("file is empty");
+    const auto bytes = std::filesystem::file_size(path_, ec);
+    if (!ec && bytes == 0) Fail("file is empty");
+    if (!ec) fileBytes_ = static_cast<size_t>(bytes);
 
     // "file:" keeps a name such as "concat:a|b" a plain file name, and the
     // whitelist keeps a playlist disguised as a song from opening URLs.
@@ -133,10 +135,18 @@ class Decoding {
     if (int err = avcodec_parameters_to_context(decoder_.get(), stream->codecpar); err < 0) {
       Fail("cannot set up its decoder (" + AvError(err) + ")");
     }
+    if (stream->codecpar->sample_rate > 0) CheckRate(stream->codecpar->sample_rate);
     decoder_->pkt_timebase = stream->time_base;
     if (int err = avcodec_open2(decoder_.get(), codec_, nullptr); err < 0) {
       Fail(std::string("cannot open the ") + codec_->name + " decoder (" + AvError(err) + ")");
     }
+  }
+
+  void CheckRate(int rate) const {
+    if (rate < AudioDecoder::kMinSampleRate || rate > AudioDecoder::kMaxSampleRate)
+      Fail("has a sample rate of " + std::to_string(rate) + " Hz, outside the " +
+           std::to_string(AudioDecoder::kMinSampleRate) + "-" + std::to_string(AudioDecoder::kMaxSampleRate) +
+           " Hz that audio uses");
   }
 
   void ReserveOutput() {
@@ -151,9 +161,7 @@ class Decoding {
     // under 64 bytes of output per byte of file (128 kbit/s MP3 to about 12),
     // so a larger claim reserves that much, and the buffer grows if a very
     // low-rate file really holds more.
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(path_, ec);
-    if (!ec) samples = std::min<size_t>(samples, static_cast<size_t>(bytes) * 32 + (1 << 20));
+    if (fileBytes_) samples = std::min<size_t>(samples, *fileBytes_ * 32 + (1 << 20));
     data_.reserve(samples);
   }
 
@@ -208,6 +216,7 @@ class Decoding {
     inFormat_ = frame.format;
     inRate_ = frame.sample_rate;
     if (inRate_ <= 0) Fail("declares no sample rate");
+    CheckRate(inRate_);
 
     // Mono is copied to every output channel at full level; the resampler's
     // own upmix would lower it by 3 dB.
@@ -239,6 +248,10 @@ class Decoding {
       Fail("is longer than " + Seconds(AudioDecoder::kMaxSeconds));
     }
     const size_t start = data_.size();
+    if (fileBytes_ && start + static_cast<size_t>(got) * out_.channels >
+                          *fileBytes_ * AudioDecoder::kMaxSamplesPerByte + (1 << 20)) {
+      Fail("decodes to far more sound than " + std::to_string(*fileBytes_) + " bytes can hold");
+    }
     data_.resize(start + static_cast<size_t>(got) * out_.channels);
     int16_t* dst = data_.data() + start;
     if (spread_) {
@@ -288,6 +301,7 @@ class Decoding {
   std::unique_ptr<AVFrame, FrameDeleter> frame_;
   const AVCodec* codec_ = nullptr;
   int streamIndex_ = -1;
+  std::optional<size_t> fileBytes_;  // unknown for pipes and the like
 
   AVChannelLayout inLayout_{};
   int inFormat_ = -1;

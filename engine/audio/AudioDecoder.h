@@ -15,6 +15,13 @@ class AudioDecoder {
  public:
   // Longest song accepted; a longer (or lying) file would hold gigabytes.
   static constexpr double kMaxSeconds = 60.0 * 60.0;
+  // Sample rates audio uses; a file claiming 1 Hz or 500 MHz is broken or
+  // hostile, and resampling it would take seconds and gigabytes.
+  static constexpr int kMinSampleRate = 8000;
+  static constexpr int kMaxSampleRate = 384000;
+  // No codec packs more than this many output samples into one byte of file
+  // (a silent FLAC reaches a few hundred); a stream that decodes to more is lying.
+  static constexpr size_t kMaxSamplesPerByte = 4096;
   // A file that declares its length and decodes shorter than this is cut off.
   static constexpr double kTruncationToleranceSeconds = 0.25;
 

@@ -7,6 +7,14 @@ void TextBlock::SetText(const std::string& text) {
   text_ = text;
   layout_.reset();
   drawn_ = false;
+  cutNoticed_ = false;
+}
+
+int TextBlock::TakeCutNotice() {
+  if (cutNoticed_) return 0;
+  const int from = Layout().CutFrom();
+  if (from > 0) cutNoticed_ = true;
+  return from;
 }
 
 void TextBlock::SetStyle(const TextStyle& style) {

@@ -32,6 +32,9 @@ class TextBlock {
   const RenderedText& Render();
   const TextMetrics& Measure();
   int ClusterCount() { return Measure().clusters; }
+  // The length in characters of a text that was cut for being too long, the
+  // first time it is asked for that text; else 0. For one warning per text.
+  int TakeCutNotice();
   std::vector<ShapedRun> Runs();
 
   // How often this block has laid out and drawn, for tests and profiling.
@@ -50,6 +53,7 @@ class TextBlock {
   TextStyle drawnStyle_;
   int drawnVisible_ = -1;
   RenderedText rendered_;
+  bool cutNoticed_ = false;
   int layouts_ = 0;
   int draws_ = 0;
 };

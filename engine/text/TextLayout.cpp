@@ -69,6 +69,13 @@ TextLayout::TextLayout(std::string text, const TextStyle& style) : text_(std::mo
     text_ = fixed;
     g_free(fixed);
   }
+  if (const glong chars = g_utf8_strlen(text_.data(), static_cast<gssize>(text_.size())); chars > kMaxCharacters) {
+    // Cut before a character, never between a letter and its marks.
+    const char* end = g_utf8_offset_to_pointer(text_.data(), kMaxCharacters);
+    while (end > text_.data() && g_unichar_ismark(g_utf8_get_char(end))) end = g_utf8_prev_char(end);
+    text_.resize(static_cast<size_t>(end - text_.data()));
+    cutFrom_ = static_cast<int>(std::min<glong>(chars, INT32_MAX));
+  }
   language_ = TextLanguage::Resolve(style_.language, text_);
 
   TextFonts& fonts = TextFonts::Shared();

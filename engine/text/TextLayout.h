@@ -54,6 +54,10 @@ struct ShapedRun {
 
 class TextLayout {
  public:
+  // Longer text is cut here: lyric lines are short, and Pango's wrapping of
+  // a long stretch without break opportunities takes quadratic time.
+  static constexpr int kMaxCharacters = 4096;
+
   TextLayout(std::string text, const TextStyle& style);
   ~TextLayout();
   TextLayout(const TextLayout&) = delete;
@@ -63,6 +67,8 @@ class TextLayout {
   const TextStyle& Style() const { return style_; }
   const std::string& LanguageTag() const { return language_; }
   const TextMetrics& Metrics() const { return metrics_; }
+  // The length in characters of the text given, when it was cut; else 0.
+  int CutFrom() const { return cutFrom_; }
 
   // Draws with the colour, outline and shadow of `paint` (its other fields
   // are the layout's business and ignored here). visibleClusters < 0 draws
@@ -88,6 +94,7 @@ class TextLayout {
   float originX_ = 0;  // layout origin inside the box
   float originY_ = 0;
   std::vector<int> clusterStarts_;  // byte offset of every cluster
+  int cutFrom_ = 0;
 };
 
 }  // namespace engine

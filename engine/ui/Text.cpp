@@ -71,6 +71,7 @@ void Text::Draw(DrawContext& ctx) {
   at.alpha = color.a;
   const float scale = TextRenderScale(at.toTarget, at.unitsPerPixel);
   DrawTextBlock(block_, Style(), scale, at, ctx.painter, Options(ctx, Color::White()));
+  ReportCutText(block_, *this);
 }
 
 }  // namespace engine

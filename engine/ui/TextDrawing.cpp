@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 float TextRenderScale(const Affine& toTarget, float unitsPerPixel) {
@@ -19,6 +21,12 @@ TextStyle ScaledTextStyle(TextStyle style, float scale) {
   style.shadow.offsetX *= scale;
   style.shadow.offsetY *= scale;
   return style;
+}
+
+void ReportCutText(TextBlock& block, const Component& owner) {
+  if (const int from = block.TakeCutNotice())
+    Log::Problem(owner.DebugName() + ": a text of " + std::to_string(from) + " characters is cut to the first " +
+                 std::to_string(TextLayout::kMaxCharacters));
 }
 
 void DrawTextBlock(TextBlock& block, TextStyle style, float scale, const TextPlacement& at, Painter& painter,

@@ -4,6 +4,7 @@
 // render scale is rounded to 1/8 steps so a slow zoom lays the text out again
 // only now and then.
 
+#include "engine/core/Component.h"
 #include "engine/render/Painter.h"
 #include "engine/text/TextBlock.h"
 
@@ -21,6 +22,9 @@ float TextRenderScale(const Affine& toTarget, float unitsPerPixel);
 
 // The style with its sizes multiplied by `scale`.
 TextStyle ScaledTextStyle(TextStyle style, float scale);
+
+// Warns once per text that `block` cut for being too long, naming `owner`.
+void ReportCutText(TextBlock& block, const Component& owner);
 
 // `style` is given at render scale 1; sizes are multiplied by `scale` here.
 void DrawTextBlock(TextBlock& block, TextStyle style, float scale, const TextPlacement& at, Painter& painter,

@@ -46,6 +46,7 @@ void TextMesh::Draw(DrawContext& ctx) {
   DrawOptions o;
   o.alpha = ctx.alpha;
   DrawTextBlock(block_, s, scale, at, ctx.painter, o);
+  ReportCutText(block_, *this);
 }
 
 }  // namespace engine

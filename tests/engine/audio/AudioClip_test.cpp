@@ -153,6 +153,31 @@ std::function<std::filesystem::path(const TempDir&)> CutTone(std::string file, s
   };
 }
 
+// A PCM WAV of `bytes` bytes of 8-bit mono silence claiming `rate` Hz.
+std::function<std::filesystem::path(const TempDir&)> WavAtRate(uint32_t rate, uint32_t bytes) {
+  return [rate, bytes](const TempDir& dir) {
+    const auto path = dir / ("rate" + std::to_string(rate) + ".wav");
+    std::ofstream out(path, std::ios::binary);
+    auto put = [&](uint32_t v, int n) {
+      for (int b = 0; b < n; ++b) out.put(static_cast<char>(v >> (8 * b)));
+    };
+    out.write("RIFF", 4);
+    put(36 + bytes, 4);
+    out.write("WAVEfmt ", 8);
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);
+    put(rate, 4);
+    put(rate, 4);
+    put(1, 2);
+    put(8, 2);
+    out.write("data", 4);
+    put(bytes, 4);
+    out << std::string(bytes, '\x80');
+    return path;
+  };
+}
+
 class AudioClipFailures : public testing::TestWithParam<BadFile> {};
 
 TEST_P(AudioClipFailures, ThrowNamingTheFileAndTheReason) {
@@ -191,6 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                   if (std::system(command.c_str()) != 0) throw std::runtime_error(command);
                   return d / "photo.png";
                 }, "has no audio stream"},
+        BadFile{"RateOf544MHz", WavAtRate(544'000'000, 739), "sample rate of 544000000 Hz"},
+        BadFile{"RateOf1Hz", WavAtRate(1, 3590), "sample rate of 1 Hz"},
+        BadFile{"RateJustBelowAudio", WavAtRate(7999, 3590), "outside the 8000-384000 Hz"},
         BadFile{"TruncatedWav", CutTone("long.wav", ""), "is truncated"},
         BadFile{"TruncatedFlac", CutTone("cut.flac", ""), "is truncated"},
         BadFile{"TruncatedMp3", CutTone("cut.mp3", "-c:a libmp3lame -b:a 128k"), "is truncated"},

@@ -205,6 +205,33 @@ TEST(TextRender, WrapsInsideTheWidthAndSpacesLines) {
   EXPECT_LT(InkOf(unwrapped.Render()).left, -100) << "right-aligned, so it runs out on the left";
 }
 
+TEST(TextRender, LongTextIsCutAndWordsWiderThanTheBoxWrapByCharacters) {
+  TextStyle s;
+  s.fontSize = 30;
+  s.width = 300;
+  // A megabyte without one break opportunity: it used to shape for minutes.
+  TextLayout huge(std::string(1 << 20, 'w'), s);
+  EXPECT_EQ(huge.CutFrom(), 1 << 20);
+  EXPECT_EQ(huge.Metrics().clusters, TextLayout::kMaxCharacters);
+  EXPECT_GT(huge.Metrics().lines, 100);
+  EXPECT_LE(huge.Metrics().width, 300.5f);
+
+  // Cut before a letter, never between a letter and its accent.
+  std::string accented = "x";
+  for (int i = 0; i < 3000; ++i) accented += "e\xCC\x81";
+  TextLayout cut(accented, s);
+  EXPECT_EQ(cut.CutFrom(), 6001);
+  EXPECT_EQ(cut.Text().size(), 1 + 2047 * 3u);
+
+  TextLayout fits("short words fit", s);
+  EXPECT_EQ(fits.CutFrom(), 0);
+
+  // One word wider than the box among ordinary ones: only it is broken.
+  TextLayout mixed("sing " + std::string(60, 'o') + " along", s);
+  EXPECT_GE(mixed.Metrics().lines, 3);
+  EXPECT_LE(mixed.Metrics().width, 300.5f);
+}
+
 TEST(TextRender, BoldAndItalicChangeTheGlyphsInEveryScript) {
   for (const char* text : {"music", "संगीत", "இசை", "موسيقى"}) {
     TextStyle s;

@@ -60,6 +60,23 @@ TEST_F(TextTest, LaysOutAgainOnlyWhenTextOrLayoutChanges) {
   EXPECT_EQ(t->Block().LayoutCount(), 3);
 }
 
+TEST_F(TextTest, AnOverlongTextIsCutWithOneWarning) {
+  LogCapture problems(LogCapture::Kind::Problems);
+  Text* t = MakeText(std::string(100000, 'a'));
+  t->horizontalOverflow = HorizontalWrapMode::Wrap;
+  engine->Frame();
+  t->fontSize = 30;  // laid out again, but the same text
+  engine->Frame();
+  ASSERT_EQ(problems.Lines().size(), 1u) << ::testing::PrintToString(problems.Lines());
+  EXPECT_NE(problems.Lines()[0].find("Line0/Text: a text of 100000 characters is cut to the first 4096"),
+            std::string::npos)
+      << problems.Lines()[0];
+  EXPECT_EQ(t->Block().ClusterCount(), TextLayout::kMaxCharacters);
+  t->text = std::string(5000, 'b');
+  engine->Frame();
+  EXPECT_EQ(problems.Lines().size(), 2u);  // a new text, a new warning
+}
+
 TEST_F(TextTest, LettersAppearOverTheDurationAndRestartOnNewText) {
   auto* t = MakeText<LetterText>("abcdefghij");
   t->duration = 1;
