@@ -1,11 +1,13 @@
 #include "engine/assets/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/MaterialAsset.h"
 #include "engine/assets/RenderTexture.h"
 #include "engine/assets/TextureLoader.h"
+#include "engine/core/Application.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Run.h"
@@ -42,11 +44,21 @@ std::shared_ptr<Asset> LoadRenderTexture(const std::string& fullPath) {
   return std::make_shared<RenderTexture>(j.value("width", 0), j.value("height", 0), j.value("depth", 0));
 }
 
+// A picture is never drawn larger than the screen; decoding it at that size
+// once spares every frame resampling the whole file. Its size in the world
+// stays what the file's pixels make it.
+Sprite ScenePicture(const std::string& fullPath) {
+  const TexturePtr texture = TextureLoader::Load(fullPath, std::max(Screen::width(), Screen::height()));
+  Sprite s = Sprite::Whole(texture);
+  s.pixelsPerUnit *= static_cast<float>(texture->Width()) / static_cast<float>(texture->SourceWidth());
+  return s;
+}
+
 std::shared_ptr<Asset> LoadByName(const std::string& fullPath, const std::string& path) {
   std::shared_ptr<Asset> a;
   if (EndsWith(path, ".material.json")) a = MaterialAsset::LoadFile(fullPath, path);
   else if (EndsWith(path, ".rendertexture.json")) a = LoadRenderTexture(fullPath);
-  else if (IsPicture(path)) a = std::make_shared<SpriteAsset>(Sprite::Whole(TextureLoader::Load(fullPath)));
+  else if (IsPicture(path)) a = std::make_shared<SpriteAsset>(ScenePicture(fullPath));
   else throw EngineError("Exception", "no loader for asset '" + path + "'");
   if (a->name.empty()) a->name = Stem(path);
   return a;

@@ -23,9 +23,13 @@ std::shared_ptr<SpriteAsset> SpriteAsset::Create(const std::shared_ptr<TextureAs
   if (!texture || !texture->texture()) throw ArgumentError("a sprite needs a decoded texture");
   Sprite s;
   s.texture = texture->texture();
-  s.rect = rect;
+  // The rectangle is in the file's pixels; a picture scaled down at load
+  // takes its rectangle along, and its size in the world stays.
+  const float kx = static_cast<float>(s.texture->Width()) / static_cast<float>(s.texture->SourceWidth());
+  const float ky = static_cast<float>(s.texture->Height()) / static_cast<float>(s.texture->SourceHeight());
+  s.rect = {rect.x * kx, rect.y * ky, rect.width * kx, rect.height * ky};
   s.pivot = pivot;
-  s.pixelsPerUnit = pixelsPerUnit;
+  s.pixelsPerUnit = pixelsPerUnit * kx;
   auto out = std::make_shared<SpriteAsset>(std::move(s));
   out->name = texture->name;
   return out;

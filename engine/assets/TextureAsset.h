@@ -39,8 +39,9 @@ class SpriteAsset : public TextureAsset {
  public:
   SpriteAsset() = default;
   explicit SpriteAsset(Sprite sprite);
-  // A sprite over part of a texture (rect in texture pixels, y down; pivot as a
-  // fraction of the rect, y up).
+  // A sprite over part of a texture (rect in the file's pixels, y down, scaled
+  // along when the picture was scaled down at load; pivot as a fraction of the
+  // rect, y up).
   static std::shared_ptr<SpriteAsset> Create(const std::shared_ptr<TextureAsset>& texture, Sprite::Rect rect,
                                              Sprite::Pivot pivot, float pixelsPerUnit = 100);
 

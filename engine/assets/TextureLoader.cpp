@@ -1,5 +1,7 @@
 #include "engine/assets/TextureLoader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,10 @@ struct FileClose {
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::unique_ptr<FILE, FileClose> f(std::fopen(path.c_str(), "rb"));
   if (!f) throw TextureError(path, std::string("cannot open the file: ") + std::strerror(errno));
+  // A folder opens for reading on Linux and "seeks" to a huge size.
+  struct stat st {};
+  if (::fstat(::fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode))
+    throw TextureError(path, "it is a folder, not a picture file");
   if (std::fseek(f.get(), 0, SEEK_END) != 0) throw TextureError(path, "cannot read the file (not seekable)");
   const long size = std::ftell(f.get());
   if (size < 0) throw TextureError(path, "cannot read the file (not seekable)");

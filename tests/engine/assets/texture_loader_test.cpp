@@ -276,7 +276,12 @@ TEST(TextureLoader, ReportsFilesThatCannotBeRead) {
     EXPECT_EQ(e.Source(), missing);
     EXPECT_NE(e.Reason().find("cannot open"), std::string::npos) << e.what();
   }
-  EXPECT_THROW(TextureLoader::Load(dir), TextureError) << "a directory is not a picture";
+  try {
+    TextureLoader::Load(dir);
+    ADD_FAILURE() << "a folder accepted";
+  } catch (const TextureError& e) {
+    EXPECT_EQ(e.Reason(), "it is a folder, not a picture file") << e.what();
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/assets/MaterialAsset.h"
@@ -10,6 +13,7 @@
 #include "engine/core/FieldJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/PngFile.h"
+#include "tests/support/PhotoFiles.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -135,6 +139,32 @@ TEST_F(RenderSystemTest, AssignedMaterialAndTheMaterialDrawnWith) {
   EXPECT_EQ(sprite->width(), 48);
   // The same file serves a texture field: one shared instance.
   EXPECT_EQ(Resources::Load<TextureAsset>("pictures/photo"), sprite);
+}
+
+TEST_F(RenderSystemTest, PicturesLargerThanTheScreenAreScaledDownOnceKeepingTheirWorldSize) {
+  const auto root = std::filesystem::temp_directory_path() / ("quib-big-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  quib::test::WriteBytes((root / "big.png").string(),
+                         quib::test::EncodePhoto(quib::test::Quadrants(3000, 1500), quib::test::PhotoFormat::Png));
+  AssetDb::SetRoot(root.string());
+  auto big = AssetDb::Load<SpriteAsset>("big.png");
+  const int side = std::max(Screen::width(), Screen::height());
+  EXPECT_EQ(big->width(), side);
+  EXPECT_EQ(big->height(), side / 2);
+  EXPECT_FLOAT_EQ(big->sprite().WorldWidth(), 30.0f);  // 3000 file pixels at 100 a unit, as before
+  EXPECT_FLOAT_EQ(big->sprite().WorldHeight(), 15.0f);
+
+  // A rectangle of the file: its right half, in the file's pixels.
+  auto half = SpriteAsset::Create(big, {1500, 0, 1500, 1500}, {});
+  EXPECT_FLOAT_EQ(half->sprite().rect.x, side / 2.0f);
+  EXPECT_FLOAT_EQ(half->sprite().rect.width, side / 2.0f);
+  EXPECT_FLOAT_EQ(half->sprite().WorldWidth(), 15.0f);
+  std::filesystem::remove_all(root);
+
+  AssetDb::SetRoot(kUiFixtures);
+  auto small = AssetDb::Load<SpriteAsset>("pictures/photo.png");
+  EXPECT_EQ(small->width(), 48);  // smaller than the screen: as it is
+  EXPECT_FLOAT_EQ(small->sprite().pixelsPerUnit, 100.0f);
 }
 
 TEST_F(RenderSystemTest, RenderTextureFilesAreBounded) {
