@@ -1,9 +1,11 @@
 #pragma once
-// `quib beats SONG [--bias 10] [--multiplier 10] [--fps 30] [--csv]`: plays a
-// song through the scene's real analyser and one beat effect on the fixed
-// clock, as an export would, and prints the time and direction of every beat
-// and a summary (beats per minute of rising crossings, share of frames above
-// the threshold); with --csv, the beat level of every frame instead.
+// `quib beats SONG [options]`: plays a song through the scene's real analyser
+// and one beat effect on the fixed clock, as an export would, and prints the
+// time and direction of every beat and a summary (rising crossings a minute,
+// share of frames above the threshold); with --suggest, the threshold
+// suggested for the song (then used); with --reference, how well the rising
+// crossings match known beat times; with --csv, the level of every frame.
+// `quib beats --help` lists the options.
 
 #include <iosfwd>
 #include <string>

@@ -107,6 +107,9 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
   av_log_set_level(AV_LOG_ERROR);
   try {
     engine::AudioClipAssetPtr song = engine::AudioClipAsset::FromFile(fs::absolute(o.audio).string());
+    // Worked out while the scene loads; waited for before the first frame so
+    // that the same song always renders the same beats.
+    song->StartBeatSuggestion();
     double seconds = o.seconds > 0 ? o.seconds : song->clip->Length();
 
     const std::string root = engine::SceneSnapshot::RootFor(o.scene);
@@ -136,6 +139,7 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     engine::AudioSource* source = SongSource(engine);
     source->clip = engine::AssetPtr<engine::AudioClipAsset>(song);
     source->loop = false;
+    song->WaitForSuggestedBias();
     source->Play();
     // The recorder takes the song as it plays, before the mixer's fader.
     engine::AudioInput songInput(*source, [&](std::span<const float> s) { recorder.CommitSamples(s); },

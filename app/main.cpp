@@ -24,7 +24,7 @@ void Usage(std::ostream& out) {
          "            [--thumb-dir DIR] [--bundle-dir DIR] [--scenes DIR] [--log] [--seed N]\n"
          "  quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n"
          "  quib scene render FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S]\n"
-         "  quib beats SONG [--bias 10] [--multiplier 10] [--fps 30] [--csv]\n"
+         "  quib beats SONG [--level band|onset] [--bias B] [--suggest] [--reference FILE] ... (--help)\n"
          "  quib synth OUT.wav [--seconds S] [--bpm B] [--seed N]\n";
 }
 

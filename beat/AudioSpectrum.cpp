@@ -1,6 +1,7 @@
 #include "beat/AudioSpectrum.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/audio/AudioSystem.h"
@@ -36,12 +37,13 @@ void AudioSpectrum::Fields(engine::FieldVisitor& v) {
   }
   engine::Field(v, "shouldPlayAudio", shouldPlayAudio);
   engine::Field(v, "audioSource", audioSource);
+  engine::Field(v, "level", level);
 }
 
 void AudioSpectrum::Start() {
   audioSource = GetComponent<engine::AudioSource>();
   m_AudioSpectrum.assign(kBands, 0.0f);
-  if (!multiplierGiven_ && specturmMultipler == 0)
+  if (level == LevelKind::band && !multiplierGiven_ && specturmMultipler == 0)
     engine::Log::Write("AudioSpectrum on '" + gameObject().name +
                        "': the scene sets no specturmMultipler, so the beat level stays 0 and no effect beats");
   const int scene = engine::Engine::Get().activeSceneIndex();
@@ -54,10 +56,38 @@ void AudioSpectrum::Start() {
 }
 
 void AudioSpectrum::Update() {
+  if (level == LevelKind::onset) {
+    UpdateOnset();
+    return;
+  }
   if (auto* audio = engine::AudioSystem::Current(); audio && !m_AudioSpectrum.empty())
     audio->listener().GetSpectrumData(m_AudioSpectrum.data(), static_cast<int>(m_AudioSpectrum.size()), 0,
                                       engine::FftWindow::Hamming);
   if (!m_AudioSpectrum.empty()) spectrumValue = m_AudioSpectrum[0] * specturmMultipler;
+}
+
+void AudioSpectrum::UpdateOnset() {
+  auto* audio = engine::AudioSystem::Current();
+  if (!audio || m_AudioSpectrum.empty()) return;
+  engine::AudioListener& listener = audio->listener();
+  const int bins = listener.SpectrumWindow() / 2;
+  if (!onset_) {
+    onset_ = std::make_unique<engine::OnsetLevel>(listener.Format().sampleRate, listener.SpectrumWindow());
+    bins_.assign(static_cast<size_t>(bins), 0.0f);
+  }
+  // One transform gives every bin; the bands are regrouped from them, so the
+  // buffer still holds the 128 bands.
+  listener.GetSpectrumData(bins_.data(), bins, 0, engine::FftWindow::Hamming);
+  const size_t bands = m_AudioSpectrum.size();
+  for (size_t b = 0; b < bands; ++b) {
+    float power = 0;
+    for (size_t k = b * bins / bands, end = (b + 1) * bins / bands; k < end; ++k) power += bins_[k] * bins_[k];
+    m_AudioSpectrum[b] = std::sqrt(power);
+  }
+  spectrumValue = onset_->Next(bins_, listener.Time());
+  const engine::AudioSource* source = audioSource.Get();
+  const auto suggested = source && source->clip ? source->clip->SuggestedBias() : std::nullopt;
+  suggestedBias = suggested.value_or(0.0f);
 }
 
 void AudioSpectrum::SetSound(float value) {

@@ -1,24 +1,31 @@
 #pragma once
 // The scene's beat analyser: every frame it takes the spectrum of what the
-// listener hears and publishes band 0 times the scene's multiplier as the
-// beat level that every effect reads. It also sets the song's volume for its
+// listener hears and publishes the beat level that every effect reads: band 0
+// times the scene's multiplier, or (level "onset") how sharply the song's low
+// end just rose, with its loudness divided out (engine/audio/OnsetLevel.h).
+// With the onset level it also publishes the threshold suggested for the
+// song, once ready, for effects set to take it. It also sets the song's volume for its
 // scene (full in the editor, silence in an export set up to mute the song);
 // the spectrum is taken before that fader, so a muted export keeps its beats.
 
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioMixerAsset.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OnsetLevel.h"
 #include "engine/core/Component.h"
 #include "engine/core/Run.h"
 
 namespace quib {
 
-// The beat level of the current run, read and written as a plain float.
-class BeatLevel {
+// A float kept in the current run, read and written as a plain float; each
+// tag is its own value.
+template <class Tag>
+class RunFloat {
  public:
   operator float() const { return Value(); }
-  BeatLevel& operator=(float v) {
+  RunFloat& operator=(float v) {
     Value() = v;
     return *this;
   }
@@ -27,8 +34,12 @@ class BeatLevel {
   struct Store {
     float value = 0;
   };
-  static float& Value() { return engine::Run::Current().State<Store>().value; }
+  static float& Value() { return engine::Run::Current().template State<Store>().value; }
 };
+using BeatLevel = RunFloat<struct BeatLevelTag>;
+
+// What the analyser publishes as the beat level.
+enum class LevelKind { band = 0, onset = 1 };
 
 class AudioSpectrum : public engine::Component {
   QUIB_COMPONENT(AudioSpectrum)
@@ -41,9 +52,15 @@ class AudioSpectrum : public engine::Component {
   float specturmMultipler = 0;
   bool shouldPlayAudio = false;
   engine::Ref<engine::AudioSource> audioSource;
+  // Band 0 (the default, which stored scenes mean) or the onset level; the
+  // multiplier applies to band 0 only, the onset level has its own scale.
+  LevelKind level = LevelKind::band;
 
   // The beat level; written only by an analyser's per-frame step.
   static inline BeatLevel spectrumValue;
+  // The threshold suggested for the playing song's onset level; 0 while there
+  // is none (band level, not ready yet, a song too short to judge).
+  static inline RunFloat<struct SuggestedBiasTag> suggestedBias;
 
   void Fields(engine::FieldVisitor& v) override;
   void Start() override;
@@ -57,7 +74,19 @@ class AudioSpectrum : public engine::Component {
   bool multiplierGiven() const { return multiplierGiven_; }
 
  private:
+  void UpdateOnset();
+
   bool multiplierGiven_ = false;
+  std::vector<float> bins_;
+  std::unique_ptr<engine::OnsetLevel> onset_;
 };
 
 }  // namespace quib
+
+template <>
+struct engine::EnumTraits<quib::LevelKind> {
+  static EnumNames Names() {
+    static const char* const names[] = {"band", "onset"};
+    return {names, 2};
+  }
+};

@@ -9,6 +9,7 @@ void SoundSyncer::BaseFields(engine::FieldVisitor& v) {
   engine::Field(v, "timeStep", timeStep);
   engine::Field(v, "timeToBeat", timeToBeat);
   engine::Field(v, "TotalTimeT", TotalTimeT);
+  engine::Field(v, "autoBias", autoBias);
 }
 
 void SoundSyncer::Fields(engine::FieldVisitor& v) { BaseFields(v); }
@@ -23,6 +24,7 @@ void SoundSyncer::OnUpdate() {
   beatFired_ = false;
   m_PreviousAudioValue = m_AudioValue;
   m_AudioValue = AudioSpectrum::spectrumValue;
+  if (autoBias && AudioSpectrum::suggestedBias > 0) bias = AudioSpectrum::suggestedBias;
   // Both tests read the fields afresh: a falling beat zeroes m_Timer, so the
   // rising test cannot fire in the same frame. NaN compares false: no beat.
   if (m_PreviousAudioValue > bias && m_AudioValue <= bias && m_Timer > timeStep) OnBeat();

@@ -29,6 +29,9 @@ class SoundSyncer : public engine::Component {
   bool m_IsBeat = false;
   // Marks an effect whose threshold the beat slider sets; the effect never reads it.
   bool _IsAffectedToUserSetting = false;
+  // Follow the threshold the analyser suggests for the song (when it has
+  // one) in place of `bias`; whoever sets `bias` by hand clears it.
+  bool autoBias = false;
 
   void Fields(engine::FieldVisitor& v) override;
   void Start() override { OnStart(); }

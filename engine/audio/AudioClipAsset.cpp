@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/BandZeroTrace.h"
+#include "engine/audio/BeatThreshold.h"
 
 namespace engine {
 
@@ -22,6 +24,27 @@ bool AudioClipAsset::IsSongPath(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return std::find(kExtensions.begin(), kExtensions.end(), ext) != kExtensions.end();
+}
+
+void AudioClipAsset::StartBeatSuggestion() {
+  if (suggestion_.valid() || !clip) return;
+  // The worker holds the clip itself, so the asset may go first.
+  suggestion_ = std::async(std::launch::async, [song = clip]() -> std::optional<float> {
+                  const auto trace = BandZeroTrace::Of(song, 30.0, FftWindow::Hamming, true);
+                  const auto s = SuggestThreshold(trace.onset, trace.fps);
+                  return s ? std::optional<float>(s->bias) : std::nullopt;
+                }).share();
+}
+
+std::optional<float> AudioClipAsset::SuggestedBias() const {
+  if (!suggestion_.valid() || suggestion_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return std::nullopt;
+  return suggestion_.get();
+}
+
+std::optional<float> AudioClipAsset::WaitForSuggestedBias() {
+  StartBeatSuggestion();
+  return suggestion_.valid() ? suggestion_.get() : std::nullopt;
 }
 
 }  // namespace engine

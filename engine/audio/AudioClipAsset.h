@@ -3,7 +3,9 @@
 // files ({"asset": "Songs/demo.mp3"}). Decoded once per path into the run's
 // output format; several sources share one clip.
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -25,6 +27,20 @@ class AudioClipAsset : public Asset {
   static std::shared_ptr<AudioClipAsset> FromFile(const std::string& fullPath);
   // The song extensions the asset database hands to this loader.
   static bool IsSongPath(const std::string& path);
+
+  // The beat threshold suggested for this song's onset level, worked out once
+  // on a worker thread over the whole clip (SuggestThreshold). The loader of
+  // a user's song starts it right after decoding; later calls do nothing.
+  void StartBeatSuggestion();
+  // The suggestion once it is ready, else nothing (not started, still
+  // working, or the song too short or without a steady pulse). Never blocks.
+  std::optional<float> SuggestedBias() const;
+  // Waits for the suggestion (starting it if need be): for offline renders,
+  // which must not depend on how fast the worker was.
+  std::optional<float> WaitForSuggestedBias();
+
+ private:
+  std::shared_future<std::optional<float>> suggestion_;
 };
 
 using AudioClipAssetPtr = std::shared_ptr<AudioClipAsset>;

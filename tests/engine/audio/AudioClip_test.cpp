@@ -1,6 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
-#include "SyntheticSongs.h"
+#include "tests/support/SyntheticSongs.h"
 
 #include <gtest/gtest.h>
 

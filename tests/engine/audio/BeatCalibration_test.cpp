@@ -7,7 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/BandZeroTrace.h"
 
-#include "SyntheticSongs.h"
+#include "tests/support/SyntheticSongs.h"
 
 #include <gtest/gtest.h>
 

@@ -89,6 +89,32 @@ inline Song KickTrack(double offset = 0.0, int sampleRate = 44100, int channels 
   return song;
 }
 
+// Kicks at 120 BPM over a sub-bass held between them: a 45 Hz sine at
+// -20 dBFS that changes note each bar (45, 41, 49, 37 Hz) and never stops, so
+// band 0 never falls back between kicks.
+inline Song SubBassUnderKicks(int sampleRate = 48000, int beats = 24) {
+  Song song = Skeleton(sampleRate, 2, 0.5, 0.5, beats, 0.5);
+  const double notes[4] = {45.0, 41.0, 49.0, 37.0};
+  double phase = 0.0;
+  for (size_t i = 0; i < song.samples.size() / 2; ++i) {
+    const double t = static_cast<double>(i) / sampleRate;
+    const int bar = static_cast<int>(t / 2.0) % 4;
+    phase += notes[bar] / sampleRate;
+    // It enters with the first kick and then holds.
+    double v = t < 0.5 ? 0.0 : 0.1 * std::sin(2 * kPi * phase) * std::min((t - 0.5) / 0.02, 1.0);
+    for (double kick : song.kicks) v += Kick(t - kick, 0.7);
+    AddMono(song, i, v);
+  }
+  return song;
+}
+
+// `song` with everything from `at` seconds on `gain` times as loud.
+inline Song LouderFrom(Song song, double at, double gain) {
+  const auto first = static_cast<size_t>(at * song.sampleRate) * song.channels;
+  for (size_t i = first; i < song.samples.size(); ++i) song.samples[i] *= static_cast<float>(gain);
+  return song;
+}
+
 // A loud, limited electronic mix at 128 BPM: four-on-the-floor kick, claps,
 // hats, a pumping supersaw chord and an off-beat pluck bass, driven hard into
 // a peak limiter the way loud masters are.

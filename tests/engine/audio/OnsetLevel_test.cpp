@@ -1,0 +1,164 @@
+// The onset level on songs made by the test, played through the real decoder,
+// voice and listener at 30 fps: each kick gives one short pulse (one rising
+// crossing soon after it, the fall within 100 ms), at the default threshold 14
+// and at the threshold suggested for the song, whatever the song's loudness
+// and whether a bass is held under the kicks.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/BandZeroTrace.h"
+#include "engine/audio/BeatThreshold.h"
+#include "engine/audio/OnsetLevel.h"
+
+#include "tests/support/SyntheticSongs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr double kFps = 30.0;
+constexpr float kDefaultBias = 14.0f;
+
+BandZeroTrace Played(const quibtest::Song& song, const std::string& file = "song.wav") {
+  quibtest::TempDir dir;
+  quibtest::WriteWav(dir / file, song);
+  return BandZeroTrace::Of(AudioClip::Load(dir / file), kFps, FftWindow::Hamming, true);
+}
+
+struct Pulse {
+  double rise = -1;  // first rising crossing after the kick, s after it
+  int rises = 0;     // from the kick to the next
+  double fall = -1;  // the falling crossing after that rise, s after the rise
+};
+
+// Crossings as the beat test counts them, grouped by the kick they follow.
+std::vector<Pulse> PulsesPerKick(const BandZeroTrace& trace, const std::vector<double>& kicks, float bias,
+                                 int* risesBeforeFirstKick) {
+  std::vector<Pulse> pulses(kicks.size());
+  *risesBeforeFirstKick = 0;
+  float previous = 0;
+  double riseTime = -1;
+  size_t riseKick = 0;
+  for (size_t f = 0; f < trace.onset.size(); ++f) {
+    const float level = trace.onset[f];
+    const double t = trace.TimeOf(f);
+    const bool rise = previous <= bias && level > bias;
+    const bool fall = previous > bias && level <= bias;
+    previous = level;
+    if (t < kicks.front()) {
+      *risesBeforeFirstKick += rise;
+      continue;
+    }
+    size_t k = 0;
+    while (k + 1 < kicks.size() && t >= kicks[k + 1]) ++k;
+    if (rise) {
+      Pulse& p = pulses[k];
+      if (p.rises++ == 0) p.rise = t - kicks[k];
+      riseTime = t;
+      riseKick = k;
+    }
+    if (fall && riseTime >= 0) {
+      if (pulses[riseKick].fall < 0) pulses[riseKick].fall = t - riseTime;
+      riseTime = -1;
+    }
+  }
+  return pulses;
+}
+
+void ExpectOnePulsePerKick(const BandZeroTrace& trace, const quibtest::Song& song, float bias) {
+  int early = 0;
+  const auto pulses = PulsesPerKick(trace, song.kicks, bias, &early);
+  EXPECT_EQ(early, 0) << "nothing fires before the first kick";
+  for (size_t k = 0; k < pulses.size(); ++k) {
+    const Pulse& p = pulses[k];
+    SCOPED_TRACE("kick at " + std::to_string(song.kicks[k]) + " s, threshold " + std::to_string(bias));
+    EXPECT_GE(p.rise, 0.0);
+    EXPECT_LE(p.rise, 0.050);
+    EXPECT_EQ(p.rises, 1);
+    EXPECT_GE(p.fall, 0.0) << "the level falls back";
+    EXPECT_LE(p.fall, 0.100) << "both crossings of a kick within 100 ms";
+  }
+}
+
+struct SongCase {
+  std::string name;
+  std::function<quibtest::Song()> make;
+  std::string file = "song.wav";
+};
+
+class OnsetLevelSongs : public testing::TestWithParam<SongCase> {};
+
+TEST_P(OnsetLevelSongs, OnePulsePerKickAtTheDefaultAndAtTheSuggestion) {
+  const quibtest::Song song = GetParam().make();
+  const BandZeroTrace trace = Played(song, GetParam().file);
+  ExpectOnePulsePerKick(trace, song, kDefaultBias);
+  const auto suggestion = SuggestThreshold(trace.onset, trace.fps);
+  ASSERT_TRUE(suggestion.has_value());
+  EXPECT_NEAR(suggestion->pulseSeconds, song.kicks[1] - song.kicks[0], 0.02);
+  ExpectOnePulsePerKick(trace, song, suggestion->bias);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Synthetic, OnsetLevelSongs,
+    testing::Values(SongCase{"KickTrackOffset0", [] { return quibtest::KickTrack(0.000, 44100, 1, 20); }},
+                    SongCase{"KickTrackOffset8", [] { return quibtest::KickTrack(0.008, 44100, 1, 20); }},
+                    SongCase{"KickTrackOffset17", [] { return quibtest::KickTrack(0.017, 44100, 1, 20); }},
+                    SongCase{"KickTrackOffset25", [] { return quibtest::KickTrack(0.025, 44100, 1, 20); }},
+                    SongCase{"LoudElectronic", [] { return quibtest::LoudElectronic(); }},
+                    SongCase{"QuietAcoustic", [] { return quibtest::QuietAcoustic(0.0058); }},
+                    SongCase{"SubBassUnderKicks", [] { return quibtest::SubBassUnderKicks(); }},
+                    // Twelve decibels louder from half-way: the loudness is divided out.
+                    SongCase{"LouderHalfWay",
+                             [] {
+                               quibtest::Song s = quibtest::LoudElectronic();
+                               for (float& x : s.samples) x *= 0.25f;
+                               return quibtest::LouderFrom(std::move(s), s.kicks[16] - 0.1, 4.0);
+                             }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(OnsetLevel, SilenceGivesNoCrossingAndNoSuggestion) {
+  quibtest::Song silence{48000, 2, std::vector<float>(48000 * 2 * 12, 0.0f), {}};
+  const BandZeroTrace trace = Played(silence);
+  EXPECT_TRUE(RisingCrossings(trace.onset, 0.0f).empty());
+  EXPECT_FALSE(SuggestThreshold(trace.onset, trace.fps).has_value());
+}
+
+TEST(OnsetLevel, TooShortASongGivesNoSuggestion) {
+  const quibtest::Song song = quibtest::KickTrack(0.0, 44100, 1, 12);  // 6.5 s
+  ASSERT_LT(song.Seconds(), kMinSuggestionSeconds);
+  const BandZeroTrace trace = Played(song);
+  EXPECT_EQ(RisingCrossings(trace.onset, kDefaultBias).size(), song.kicks.size()) << "it still beats";
+  EXPECT_FALSE(SuggestThreshold(trace.onset, trace.fps).has_value());
+}
+
+TEST(OnsetLevel, TimeThatDoesNotMoveKeepsTheLevel) {
+  OnsetLevel onset(48000, 2048);
+  std::vector<float> bins(1024, 0.0f);
+  onset.Next(bins, 0.1);
+  bins[3] = 5.0f;
+  const float rose = onset.Next(bins, 0.133);
+  EXPECT_GT(rose, 0.0f);
+  EXPECT_EQ(onset.Next(bins, 0.133), rose) << "no new audio: the same level, not a fall to 0";
+  EXPECT_EQ(onset.Next(bins, 0.166), 0.0f) << "a held level is no onset";
+}
+
+TEST(BeatMatch, RecallAndPrecisionWithinTheTolerance) {
+  const std::vector<double> reference = {1.0, 1.5, 2.0, 2.5};
+  // 1.06 hits 1.0; 1.58 is 80 ms late; 2.0 hits; 0.5 lies before the
+  // references and is left out; 2.2 is off every beat.
+  const std::vector<double> crossings = {0.5, 1.06, 1.58, 2.0, 2.2};
+  const BeatMatch m = MatchBeats(crossings, reference);
+  EXPECT_EQ(m.referencesHit, 2u);
+  EXPECT_EQ(m.crossings, 4u);
+  EXPECT_EQ(m.crossingsNear, 2u);
+  EXPECT_DOUBLE_EQ(m.Recall(), 0.5);
+  EXPECT_DOUBLE_EQ(m.Precision(), 0.5);
+}
+
+}  // namespace
+}  // namespace engine
