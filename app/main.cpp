@@ -4,6 +4,7 @@
 //   quib scene render ...    draw a scene file to PNGs (or, with --audio, to MP4)
 //   quib beats SONG          the song's beats as the effects see them
 //   quib synth OUT.wav      write a synthesized song
+//   quib lyrics convert F    lyrics timing (JSON, LRC, SRT) as the JSON record
 //   quib help
 
 #include <iostream>
@@ -13,6 +14,7 @@
 
 #include "app/BeatsCommand.h"
 #include "app/HostSession.h"
+#include "app/LyricsCommand.h"
 #include "app/SceneCommand.h"
 #include "app/SynthCommand.h"
 
@@ -25,7 +27,8 @@ void Usage(std::ostream& out) {
          "  quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n"
          "  quib scene render FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S]\n"
          "  quib beats SONG [--level band|onset] [--bias B] [--suggest] [--reference FILE] ... (--help)\n"
-         "  quib synth OUT.wav [--seconds S] [--bpm B] [--seed N]\n";
+         "  quib synth OUT.wav [--seconds S] [--bpm B] [--seed N]\n"
+         "  quib lyrics convert FILE [--out F.json]\n";
 }
 
 }  // namespace
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "beats") return quib::app::RunBeats(rest, std::cout, std::cerr);
     if (command == "scene") return quib::app::RunSceneCommand(rest, std::cout, std::cerr);
+    if (command == "lyrics") return quib::app::RunLyrics(rest, std::cout, std::cerr);
     if (command == "synth") return quib::app::RunSynth(rest, std::cout, std::cerr);
     if (command == "host") return quib::app::RunHost(quib::app::ParseHostOptions(rest), std::cin, std::cout, std::cerr);
   } catch (const std::invalid_argument& e) {

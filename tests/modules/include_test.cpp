@@ -27,7 +27,9 @@ struct ModuleRow {
   std::vector<std::string> mayUse;  // modules, or "engine/"-style prefixes for every module under one
 };
 
-const std::vector<std::string> kSystem = {"engine/", "platform/"};
+// The records the host hands over sit below every app folder, so their
+// readers build and fuzz on the engine alone.
+const std::vector<std::string> kSystem = {"engine/", "platform/", "shell/records"};
 
 std::vector<std::string> With(std::vector<std::string> base, std::initializer_list<std::string> more) {
   base.insert(base.end(), more);
@@ -54,6 +56,7 @@ const std::vector<ModuleRow> kModules = {
     {"platform/android", {}},
     {"platform/ads", {}},
     {"platform/recorder", {"engine/util", "engine/render"}},
+    {"shell/records", {"engine/core"}},
     {"shell", kSystem},
     {"ads", With(kSystem, {"shell"})},
     {"beat", With(kSystem, {"shell", "ads"})},
