@@ -4,6 +4,7 @@
 
 #include "ads/ADManager.h"
 #include "beat/register.h"
+#include "composition/register.h"
 #include "engine/anim/register.h"
 #include "engine/audio/register.h"
 #include "engine/core/Registry.h"
@@ -22,6 +23,7 @@ void RegisterAllTypes() {
   RegisterShellTypes();
   RegisterAdsTypes();
   RegisterBeatTypes();
+  RegisterCompositionTypes();
 }
 
 void AddModuleSystems(engine::Engine& engine) {

@@ -34,6 +34,7 @@ void ExportController::Fields(engine::FieldVisitor& v) {
   Field(v, "themeToUnlock", themeToUnlock);
   Field(v, "isInterupt", isInterupt);
   Field(v, "shouldRemoveWatermark", shouldRemoveWatermark);
+  Field(v, "_CurrentLyricalData", _CurrentLyricalData);
   Field(v, "downloadAssetBundlePath", downloadAssetBundlePath);
   Field(v, "downloadThumbnailPath", downloadThumbnailPath);
   Field(v, "selectedImageCount", selectedImageCount);

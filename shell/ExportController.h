@@ -3,8 +3,8 @@
 // into the export scene and back. Survives every scene change; a copy in a
 // scene loaded again removes itself, so the first record and its values stay.
 //
-// The template bundle, the built-in template descriptor and the lyrics record
-// join this record with the components that make those things.
+// The template bundle and the built-in template descriptor join this record
+// with the components that make those things.
 
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "shell/records/LyricalData.h"
 
 namespace quib {
 
@@ -43,6 +44,7 @@ class ExportController : public engine::Component {
   int32_t themeToUnlock = 0;
   bool isInterupt = false;
   bool shouldRemoveWatermark = false;
+  LyricalData _CurrentLyricalData;
   engine::NullableString downloadAssetBundlePath;
   engine::NullableString downloadThumbnailPath;
   int32_t selectedImageCount = 0;

@@ -1,0 +1,15 @@
+#include "composition/register.h"
+
+#include "composition/AudioHelperMain.h"
+#include "composition/LyricalSync.h"
+#include "engine/core/Registry.h"
+
+namespace quib {
+
+void RegisterCompositionTypes() {
+  using engine::TypeRegistry;
+  TypeRegistry::RegisterComponent<LyricalSync>();
+  TypeRegistry::RegisterComponent<AudioHelperMain>();
+}
+
+}  // namespace quib
