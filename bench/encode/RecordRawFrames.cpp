@@ -2,7 +2,8 @@
 // with the fixed clock, as offline export does, and prints the wall time and
 // peak memory. A COUNT beyond the files' length starts them over, so a long
 // recording can be measured from a short file.
-//   quib_bench_encode_recorder FRAMES.bgra AUDIO.f32 COUNT OUT_DIR [WIDTH HEIGHT]
+//   quib_bench_encode_recorder [--threads N] FRAMES.bgra AUDIO.f32 COUNT OUT_DIR [WIDTH HEIGHT]
+// --threads sets the encoder's thread count instead of the recorder's choice.
 
 #include <sys/resource.h>
 
@@ -12,6 +13,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,11 +31,17 @@ bool ReadWrapping(std::ifstream& in, void* data, size_t bytes) {
 #include "platform/recorder/Mp4Recorder.h"
 
 int main(int argc, char** argv) {
+  platform::RecorderSettings settings;
+  if (argc > 2 && std::string(argv[1]) == "--threads") {
+    settings.encoderThreads = std::atoi(argv[2]);
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 5 && argc != 7) {
-    std::cerr << "usage: " << argv[0] << " FRAMES.bgra AUDIO.f32 COUNT OUT_DIR [WIDTH HEIGHT]\n";
+    std::cerr << "usage: " << argv[0] << " [--threads N] FRAMES.bgra AUDIO.f32 COUNT OUT_DIR [WIDTH HEIGHT]\n";
     return 2;
   }
-  platform::RecorderSettings settings;
   settings.cacheDir = argv[4];
   settings.fileName = "recorder.mp4";
   if (argc == 7) {
@@ -66,8 +74,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s frames=%d seconds=%.3f fps=%.1f maxrss_mb=%.1f\n", path.c_str(), count, seconds, count / seconds,
-                usage.ru_maxrss / 1024.0);
+    std::printf("%s frames=%d threads=%d seconds=%.3f fps=%.1f maxrss_mb=%.1f\n", path.c_str(), count,
+                settings.EncoderThreads(), seconds, count / seconds, usage.ru_maxrss / 1024.0);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

@@ -1,12 +1,15 @@
 // A typical template screen as a live scene (canvas, images, texts with
 // outline, particles, a camera), drawn by the render system once per
 // iteration through Engine::Frame at 720 x 1280 on one core. Variant (a): the
-// photo slowly zooms and drifts; (b): it also turns by up to ±6°.
+// photo slowly zooms and drifts; (b): it also turns by up to ±6°. The heavy
+// screen: six photos, five of them faded, each turning by up to ±8°, 300
+// particles and four outlined lines.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -38,8 +41,10 @@ enum Part : unsigned {
   kGradient = 16,
   kLyrics = 32,
   kParticles = 64,
+  kCollage = 128,  // six photos instead of one, and 300 particles
   kFrameA = kPhoto | kTone | kTheme | kGradient | kLyrics | kParticles,
   kFrameB = kFrameA | kTurning,
+  kHeavy = kCollage | kLyrics | kParticles,
 };
 
 uint32_t Pixel(int a, int r, int g, int b) {
@@ -111,6 +116,16 @@ class Screen720 {
       }
       photo_ = o->rectTransform();
     }
+    if (parts & kCollage) {
+      // Two columns of three, overlapping, each photo different.
+      for (int i = 0; i < 6; ++i) {
+        auto* o = Ui("Photo", root, {(i % 2 ? 170.0f : -170.0f), 400.0f - (i / 2) * 400.0f}, {400, 540});
+        auto* image = o->AddComponent<UiImage>();
+        image->sprite = Picture(480 + 40 * i, 640 + 30 * i, PhotoShade);
+        if (i > 0) image->color = {1, 1, 1, 1.0f - 0.1f * i};
+        collage_.push_back(o->rectTransform());
+      }
+    }
     if (parts & kTheme) {
       auto* border = Ui("Border", root, {0, 0}, {720, 1280});
       border->AddComponent<UiImage>()->sprite = Picture(720, 1280, BorderShade);
@@ -146,8 +161,9 @@ class Screen720 {
       ps->main.startLifetime = MinMaxCurve{4};
       ps->main.startSpeed = MinMaxCurve{1.5f};
       ps->main.startSize = MinMaxCurve{0.3f};
-      ps->main.maxParticles = 200;
-      ps->emission.rateOverTime = MinMaxCurve{50};
+      const bool many = parts & kCollage;
+      ps->main.maxParticles = many ? 300 : 200;
+      ps->emission.rateOverTime = MinMaxCurve{many ? 75.0f : 50.0f};
       ps->shape.shapeType = ShapeType::Circle;
       ps->shape.radius = 3;
       ps->randomSeed = 7;
@@ -171,6 +187,12 @@ class Screen720 {
       photo_->anchoredPosition = {12 * std::sin(t * 0.5f), 8 * std::cos(t * 0.3f)};
       if (parts_ & kTurning) photo_->localEulerAngles = {0, 0, 6 * std::sin(t * 2.1f)};
     }
+    for (size_t i = 0; i < collage_.size(); ++i) {
+      const float t = frame_ / 30.0f + static_cast<float>(i);
+      collage_[i]->localEulerAngles = {0, 0, 8 * std::sin(t * 1.7f)};
+      const float s = 1.0f + 0.04f * std::sin(t * 0.9f);
+      collage_[i]->localScale = {s, s, 1};
+    }
     engine_->Frame();
   }
 
@@ -188,6 +210,7 @@ class Screen720 {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<RenderSystem> render_;
   RectTransform* photo_ = nullptr;
+  std::vector<RectTransform*> collage_;
   ParticleSystem* particles_ = nullptr;
   int frame_ = 0;
 };
@@ -210,6 +233,7 @@ void BM_SceneFourLyrics(benchmark::State& s) { RunScreen(s, kLyrics); }
 void BM_SceneParticles200(benchmark::State& s) { RunScreen(s, kParticles); }
 void BM_SceneFrameA_PhotoScales(benchmark::State& s) { RunScreen(s, kFrameA); }
 void BM_SceneFrameB_PhotoTurns(benchmark::State& s) { RunScreen(s, kFrameB); }
+void BM_SceneHeavy(benchmark::State& s) { RunScreen(s, kHeavy); }
 
 BENCHMARK(BM_SceneEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScenePhotoScaled)->Unit(benchmark::kMillisecond);
@@ -221,6 +245,7 @@ BENCHMARK(BM_SceneFourLyrics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneParticles200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFrameA_PhotoScales)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFrameB_PhotoTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneHeavy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine

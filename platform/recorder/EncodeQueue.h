@@ -20,7 +20,7 @@ struct EncodeItem {
   enum class Kind { Video, Audio, Silence };
   Kind kind = Kind::Video;
   int64_t pts = 0;             // Video: frame number
-  AvFramePtr picture;          // Video: BGRA
+  AvFramePtr picture;          // Video: yuv420p
   std::vector<float> samples;  // Audio: interleaved
   int64_t sampleFrames = 0;    // Audio and Silence
 };

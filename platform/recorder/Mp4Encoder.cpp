@@ -1,7 +1,6 @@
 #include "platform/recorder/Mp4Encoder.h"
 
 #include "engine/util/AvHandles.h"
-#include "platform/recorder/YuvConvert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +33,6 @@ struct Mp4Encoder::State {
   std::unique_ptr<AVCodecContext, CodecContextFree> audio;
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
-  AvFramePtr yuv;
   AvFramePtr audioFrame;  // planar, filled up to the encoder's frame size
   int audioFill = 0;
   int64_t audioPts = 0;
@@ -120,12 +118,6 @@ Mp4Encoder::Mp4Encoder(const RecorderSettings& settings, const std::filesystem::
       (error = avcodec_parameters_from_context(s.audioStream->codecpar, &a)) < 0)
     Fail("describing the streams", error);
 
-  s.yuv.reset(av_frame_alloc());
-  s.yuv->format = AV_PIX_FMT_YUV420P;
-  s.yuv->width = settings.width;
-  s.yuv->height = settings.height;
-  if ((error = av_frame_get_buffer(s.yuv.get(), 0)) < 0) Fail("allocating the picture", error);
-
   s.audioFrame.reset(av_frame_alloc());
   s.audioFrame->format = AV_SAMPLE_FMT_FLTP;
   s.audioFrame->sample_rate = settings.sampleRate;
@@ -149,23 +141,21 @@ Mp4Encoder::~Mp4Encoder() = default;
 AvFramePtr Mp4Encoder::MakeInputFrame(int width, int height) {
   AvFramePtr frame(av_frame_alloc());
   if (!frame) throw std::bad_alloc();
-  frame->format = AV_PIX_FMT_BGRA;
+  frame->format = AV_PIX_FMT_YUV420P;
   frame->width = width;
   frame->height = height;
   if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
   return frame;
 }
 
-void Mp4Encoder::EncodeVideo(const AVFrame& bgra, int64_t pts) {
+void Mp4Encoder::EncodeVideo(AVFrame& yuv, int64_t pts) {
   State& s = *state_;
-  int error = av_frame_make_writable(s.yuv.get());
-  if (error < 0) Fail("allocating the picture for " + s.path, error);
-  AVFrame& yuv = *s.yuv;
-  BgraToYuv420(bgra.data[0], bgra.linesize[0], s.settings.width, s.settings.height,
-               {yuv.data[0], yuv.linesize[0], yuv.data[1], yuv.linesize[1], yuv.data[2], yuv.linesize[2]});
-  s.yuv->pts = pts;
+  yuv.pts = pts;
   ++s.videoFrames;
-  if ((error = avcodec_send_frame(s.video.get(), s.yuv.get())) < 0) Fail("encoding a frame for " + s.path, error);
+  // The encoder copies the picture in; draining at once lets it release the
+  // frame before this returns.
+  int error = avcodec_send_frame(s.video.get(), &yuv);
+  if (error < 0) Fail("encoding a frame for " + s.path, error);
   Drain(s.videoStream->index, false);
 }
 

@@ -28,11 +28,12 @@ class Mp4Encoder {
   Mp4Encoder(const Mp4Encoder&) = delete;
   Mp4Encoder& operator=(const Mp4Encoder&) = delete;
 
-  // A BGRA frame that committed pictures are copied into.
+  // A yuv420p frame that committed pictures are converted into.
   static AvFramePtr MakeInputFrame(int width, int height);
 
-  // pts counts frames from the start of the recording.
-  void EncodeVideo(const AVFrame& bgra, int64_t pts);
+  // pts counts frames from the start of the recording. The frame is free for
+  // reuse once this returns.
+  void EncodeVideo(AVFrame& yuv, int64_t pts);
 
   // Interleaved float samples, appended to the audio stream.
   void EncodeAudio(const float* samples, int64_t sampleFrames);

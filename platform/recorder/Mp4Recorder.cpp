@@ -11,6 +11,7 @@
 
 #include "platform/recorder/EncodeQueue.h"
 #include "platform/recorder/Mp4Encoder.h"
+#include "platform/recorder/YuvConvert.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -116,11 +117,12 @@ bool Mp4Recorder::CommitFrame(const engine::Image& frame) {
   item.pts = pts;
   item.picture = queue_->TakePicture();
   if (!item.picture) item.picture = Mp4Encoder::MakeInputFrame(width, height);
-  uint8_t* dst = item.picture->data[0];
-  const int dstStride = item.picture->linesize[0];
-  for (int y = 0; y < height; ++y)
-    std::memcpy(dst + static_cast<size_t>(y) * dstStride, frame.pixels.data() + static_cast<size_t>(y) * frame.stride,
-                rowBytes);
+  AVFrame& yuv = *item.picture;
+  if (av_frame_make_writable(&yuv) < 0) throw std::bad_alloc();
+  // Converting here costs about what a copy of the frame would, and the queue
+  // then holds pictures at less than half the size.
+  BgraToYuv420(frame.pixels.data(), frame.stride, width, height,
+               {yuv.data[0], yuv.linesize[0], yuv.data[1], yuv.linesize[1], yuv.data[2], yuv.linesize[2]});
   if (!queue_->Push(std::move(item))) ThrowRejected();
   lastPts_ = pts;
   return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Records pictures and sound into an MP4 file (H.264 and AAC). Commits copy
-// the data into a bounded queue and return; a thread of the recorder converts,
-// encodes and writes, so drawing the next frame overlaps encoding the last.
+// the data into a bounded queue (pictures already converted to yuv420p) and
+// return; a thread of the recorder encodes and writes, so drawing the next
+// frame overlaps encoding the last.
 // The file is written under a temporary name in the cache folder and renamed
 // to its final name only when complete. A recorder destroyed before it was
 // asked to finish stops and removes what it wrote; one destroyed after waits
