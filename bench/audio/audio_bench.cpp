@@ -1,5 +1,8 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioVoice.h"
+#include "engine/audio/BandZeroTrace.h"
+#include "engine/audio/BeatThreshold.h"
+#include "engine/audio/OnsetLevel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +85,41 @@ void BM_Mix(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Mix)->Arg(1)->Arg(4)->Arg(16);
+
+// The onset level's own work per frame, on a spectrum of every bin.
+void BM_OnsetLevel(benchmark::State& state) {
+  Scene scene(1, 0);
+  std::vector<float> bins(static_cast<size_t>(scene.listener.SpectrumWindow() / 2));
+  engine::OnsetLevel onset(kFormat.sampleRate, scene.listener.SpectrumWindow());
+  scene.listener.Advance(0.5);
+  scene.listener.GetSpectrumData(bins.data(), static_cast<int>(bins.size()));
+  double t = 0;
+  for (auto _ : state) {
+    t += 1.0 / 30;
+    benchmark::DoNotOptimize(onset.Next(bins, t));
+  }
+}
+BENCHMARK(BM_OnsetLevel);
+
+// The threshold suggested for a five-minute song: its onset level over the
+// whole song at 30 fps, then the search over thresholds.
+void BM_SuggestFiveMinuteSong(benchmark::State& state) {
+  const int seconds = 300;
+  std::vector<float> samples(static_cast<size_t>(kFormat.sampleRate) * seconds * 2);
+  for (size_t i = 0; i < samples.size() / 2; ++i) {
+    const double t = static_cast<double>(i) / kFormat.sampleRate;
+    const double inBeat = std::fmod(t, 0.5);
+    const double v = 0.8 * std::exp(-inBeat / 0.05) * std::sin(2 * std::numbers::pi * 55 * inBeat) +
+                     0.1 * std::sin(2 * std::numbers::pi * 220 * t);
+    samples[2 * i] = samples[2 * i + 1] = static_cast<float>(v);
+  }
+  const auto clip = std::make_shared<const engine::AudioClip>("five minutes", kFormat, std::move(samples));
+  for (auto _ : state) {
+    const auto trace = engine::BandZeroTrace::Of(clip, 30.0, engine::FftWindow::Hamming, true);
+    benchmark::DoNotOptimize(engine::SuggestThreshold(trace.onset, trace.fps));
+  }
+}
+BENCHMARK(BM_SuggestFiveMinuteSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

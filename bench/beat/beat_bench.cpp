@@ -35,17 +35,24 @@ std::shared_ptr<engine::AudioClipAsset> Bursts(double seconds) {
       std::make_shared<engine::AudioClip>("bursts", engine::AudioFormat{}, std::move(pcm)));
 }
 
-void BM_AnalyserAndEffects(benchmark::State& state) {
-  const auto n = static_cast<int>(state.range(0));
-  engine::Engine engine;
-  engine::AudioSystem audio(engine);
+// The looping song with its analyser, set up before the analyser's first frame.
+void AddSong(engine::Engine& engine, quib::LevelKind level) {
   auto* song = engine.CreateObject("Song");
   song->SetActive(false);
   auto* source = song->AddComponent<engine::AudioSource>();
   source->clip = Bursts(4);
   source->loop = true;
-  song->AddComponent<quib::AudioSpectrum>()->specturmMultipler = 10;
+  auto* analyser = song->AddComponent<quib::AudioSpectrum>();
+  analyser->specturmMultipler = 10;
+  analyser->level = level;
   song->SetActive(true);
+}
+
+void BM_AnalyserAndEffects(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  engine::Engine engine;
+  engine::AudioSystem audio(engine);
+  AddSong(engine, quib::LevelKind::band);
   for (int i = 0; i < n; ++i) {
     auto* go = engine.CreateObject("Effect", nullptr, true);
     switch (i % 4) {
@@ -67,6 +74,20 @@ void BM_AnalyserAndEffects(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   quib::AudioSpectrum::spectrumValue = 0;
 }
+
+// The analyser alone in a frame (no effects), on band 0 and on the onset level:
+// the difference is what the onset level adds.
+void BM_Analyser(benchmark::State& state) {
+  engine::Engine engine;
+  engine::AudioSystem audio(engine);
+  AddSong(engine, state.range(0) ? quib::LevelKind::onset : quib::LevelKind::band);
+  engine.Advance(1);
+  for (auto _ : state) engine.Frame();
+  state.SetLabel(state.range(0) ? "onset" : "band");
+  quib::AudioSpectrum::spectrumValue = 0;
+}
+BENCHMARK(BM_Analyser)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_AnalyserAndEffects)->Arg(10)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
