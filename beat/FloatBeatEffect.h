@@ -29,11 +29,10 @@ class FloatBeatEffect : public SoundSyncer {
 
 // The plain members: a beat value `max` and a rest value `min` (defaults per
 // effect) and nothing else of their own.
-template <float MaxDefault, float MinDefault>
 class MaxMinEffect : public FloatBeatEffect {
  public:
-  float max = MaxDefault;
-  float min = MinDefault;
+  float max;
+  float min;
 
   void Fields(engine::FieldVisitor& v) override {
     BaseFields(v);
@@ -43,6 +42,7 @@ class MaxMinEffect : public FloatBeatEffect {
   }
 
  protected:
+  MaxMinEffect(float maxDefault, float minDefault) : max(maxDefault), min(minDefault) {}
   float BeatValue() const override { return max; }
   float RestValue() const override { return min; }
 };

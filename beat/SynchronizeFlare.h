@@ -5,8 +5,11 @@
 
 namespace quib {
 
-class SynchronizeFlare : public MaxMinEffect<10.0f, 0.0f> {
+class SynchronizeFlare : public MaxMinEffect {
   QUIB_COMPONENT(SynchronizeFlare)
+
+ public:
+  SynchronizeFlare() : MaxMinEffect(10.0f, 0.0f) {}
 
  protected:
   float* Driven() override;

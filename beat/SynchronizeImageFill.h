@@ -5,8 +5,11 @@
 
 namespace quib {
 
-class SynchronizeImageFill : public MaxMinEffect<1.0f, 0.1f> {
+class SynchronizeImageFill : public MaxMinEffect {
   QUIB_COMPONENT(SynchronizeImageFill)
+
+ public:
+  SynchronizeImageFill() : MaxMinEffect(1.0f, 0.1f) {}
 
  protected:
   float* Driven() override;

@@ -5,8 +5,11 @@
 
 namespace quib {
 
-class SynchronizeLight : public MaxMinEffect<0.0f, 0.0f> {
+class SynchronizeLight : public MaxMinEffect {
   QUIB_COMPONENT(SynchronizeLight)
+
+ public:
+  SynchronizeLight() : MaxMinEffect(0.0f, 0.0f) {}
 
  protected:
   float* Driven() override;

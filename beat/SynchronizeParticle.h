@@ -5,8 +5,11 @@
 
 namespace quib {
 
-class SynchronizeParticle : public MaxMinEffect<0.0f, 0.0f> {
+class SynchronizeParticle : public MaxMinEffect {
   QUIB_COMPONENT(SynchronizeParticle)
+
+ public:
+  SynchronizeParticle() : MaxMinEffect(0.0f, 0.0f) {}
 
  protected:
   float* Driven() override;

@@ -5,8 +5,11 @@
 
 namespace quib {
 
-class SynchronizePosition : public MaxMinEffect<0.0f, 0.0f> {
+class SynchronizePosition : public MaxMinEffect {
   QUIB_COMPONENT(SynchronizePosition)
+
+ public:
+  SynchronizePosition() : MaxMinEffect(0.0f, 0.0f) {}
 
  protected:
   float* Driven() override;

@@ -5,8 +5,11 @@
 
 namespace quib {
 
-class SynchronizeUiEffectToneMode : public MaxMinEffect<1.0f, 0.1f> {
+class SynchronizeUiEffectToneMode : public MaxMinEffect {
   QUIB_COMPONENT(SynchronizeUiEffectToneMode)
+
+ public:
+  SynchronizeUiEffectToneMode() : MaxMinEffect(1.0f, 0.1f) {}
 
  protected:
   float* Driven() override;

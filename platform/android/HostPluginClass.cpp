@@ -46,20 +46,23 @@ void RegisterHostPluginClass(JavaVm& vm, std::string_view applicationId, std::sh
       {"QuibSavedFailed", &HostPlugin::QuibSavedFailed},
   };
   for (const auto& [method, call] : activityMethods) {
-    def->StaticMethod(method, kTakesActivity, [plugin, call](const JavaObject&, const JavaArgs& args) -> JavaValue {
-      ((*plugin).*call)(args[0].AsObject());
-      return {};
-    });
+    // Bound by copy: a lambda may not capture a structured binding in C++20 under clang.
+    def->StaticMethod(method, kTakesActivity,
+                      [plugin, call = call](const JavaObject&, const JavaArgs& args) -> JavaValue {
+                        ((*plugin).*call)(args[0].AsObject());
+                        return {};
+                      });
   }
   const std::pair<const char*, StringMethod> stringMethods[] = {
       {"QuibParticleDownload", &HostPlugin::QuibParticleDownload},
       {"QuibVideoSaved", &HostPlugin::QuibVideoSaved},
   };
   for (const auto& [method, call] : stringMethods) {
-    def->StaticMethod(method, kTakesString, [plugin, call](const JavaObject&, const JavaArgs& args) -> JavaValue {
-      ((*plugin).*call)(args[0].AsString());
-      return {};
-    });
+    def->StaticMethod(method, kTakesString,
+                      [plugin, call = call](const JavaObject&, const JavaArgs& args) -> JavaValue {
+                        ((*plugin).*call)(args[0].AsString());
+                        return {};
+                      });
   }
   const std::pair<const char*, QueryMethod> queries[] = {
       {"QuibParticleThumbPath", &HostPlugin::QuibParticleThumbPath},
@@ -67,7 +70,7 @@ void RegisterHostPluginClass(JavaVm& vm, std::string_view applicationId, std::sh
       {"getMainSavedPath", &HostPlugin::getMainSavedPath},
   };
   for (const auto& [method, call] : queries) {
-    def->StaticMethod(method, kGivesString, [plugin, call](const JavaObject&, const JavaArgs&) -> JavaValue {
+    def->StaticMethod(method, kGivesString, [plugin, call = call](const JavaObject&, const JavaArgs&) -> JavaValue {
       return ((*plugin).*call)();
     });
   }
