@@ -8,7 +8,7 @@ AudioSource::AudioSource() : voice_(std::make_shared<AudioVoice>(AudioSystem::Ou
 
 AudioSource::~AudioSource() {
   if (registered_)
-    if (auto* system = AudioSystem::Current()) system->Remove(this);
+    if (auto* system = AudioSystem::Current()) system->Detach(this);
 }
 
 void AudioSource::Fields(FieldVisitor& v) {
@@ -22,7 +22,7 @@ void AudioSource::Fields(FieldVisitor& v) {
 
 void AudioSource::OnEnable() {
   if (auto* system = AudioSystem::Current()) {
-    system->Add(this);
+    system->Attach(this);
     registered_ = true;
   }
   if (playOnAwake && !awakePlayed_) {
@@ -34,7 +34,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
   Stop();
   if (registered_)
-    if (auto* system = AudioSystem::Current()) system->Remove(this);
+    if (auto* system = AudioSystem::Current()) system->Detach(this);
   registered_ = false;
   // Enabled again, it plays on awake again.
   awakePlayed_ = false;
@@ -42,7 +42,7 @@ void AudioSource::OnDisable() {
 
 void AudioSource::OnDestroy() {
   if (registered_)
-    if (auto* system = AudioSystem::Current()) system->Remove(this);
+    if (auto* system = AudioSystem::Current()) system->Detach(this);
   registered_ = false;
 }
 

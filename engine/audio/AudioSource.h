@@ -30,6 +30,7 @@ class AudioSource : public Component {
 
   void Fields(FieldVisitor& v) override;
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Sound); }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -49,6 +50,8 @@ class AudioSource : public Component {
   // voice, and after the listener advanced, starts a looping clip again.
   void BeforeAdvance();
   void AfterAdvance();
+  // Whether its voice is in the audio system's mix.
+  bool attached() const { return registered_; }
 
   const std::shared_ptr<AudioVoice>& voice() const { return voice_; }
   // A voice in the listener's format; drops the old one's state.

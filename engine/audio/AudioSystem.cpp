@@ -24,23 +24,22 @@ AudioSystem* AudioSystem::Current() { return gCurrent; }
 
 AudioFormat AudioSystem::OutputFormat() { return gCurrent ? gCurrent->listener_.Format() : AudioFormat{}; }
 
-void AudioSystem::Add(AudioSource* source) {
-  if (std::find(sources_.begin(), sources_.end(), source) != sources_.end()) return;
+void AudioSystem::Attach(AudioSource* source) {
   source->UseFormat(listener_.Format());
   listener_.Attach(source->voice());
-  sources_.push_back(source);
 }
 
-void AudioSystem::Remove(AudioSource* source) {
-  std::erase(sources_, source);
-  listener_.Detach(*source->voice());
-}
+void AudioSystem::Detach(AudioSource* source) { listener_.Detach(*source->voice()); }
 
 void AudioSystem::Step(double unscaledSeconds) {
-  auto sources = sources_;
-  for (auto* s : sources) s->BeforeAdvance();
+  stepped_.clear();
+  engine_.ForEachIn(FramePart::Sound, [this](Component* c) {
+    auto* s = static_cast<AudioSource*>(c);
+    if (s->attached()) stepped_.push_back(s);
+  });
+  for (auto* s : stepped_) s->BeforeAdvance();
   listener_.Advance(unscaledSeconds);
-  for (auto* s : sources) s->AfterAdvance();
+  for (auto* s : stepped_) s->AfterAdvance();
 }
 
 }  // namespace engine

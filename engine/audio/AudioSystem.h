@@ -27,9 +27,10 @@ class AudioSystem {
 
   AudioListener& listener() { return listener_; }
 
-  // Sources enabled in the scene; the frame's step advances them.
-  void Add(AudioSource* source);
-  void Remove(AudioSource* source);
+  // A source's voice joins the listener's mix while the source is enabled;
+  // the frame's step advances the enabled sources (from the frame index).
+  void Attach(AudioSource* source);
+  void Detach(AudioSource* source);
 
   // One frame's audio: the Audio phase calls it.
   void Step(double unscaledSeconds);
@@ -37,7 +38,7 @@ class AudioSystem {
  private:
   Engine& engine_;
   AudioListener listener_;
-  std::vector<AudioSource*> sources_;
+  std::vector<AudioSource*> stepped_;  // this step's sources, kept to spare an allocation a frame
   int systemToken_ = 0;
 };
 

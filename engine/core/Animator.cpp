@@ -9,10 +9,6 @@
 
 namespace engine {
 namespace {
-std::vector<ObjectId>& Live() {
-  static std::vector<ObjectId> live;
-  return live;
-}
 Animator::ClipSampler& Sampler() {
   static Animator::ClipSampler sampler;
   return sampler;
@@ -28,15 +24,12 @@ const AnimatorState* AnimatorController::FindState(const std::string& name) cons
 void Animator::SetClipSampler(ClipSampler sampler) { Sampler() = std::move(sampler); }
 
 void Animator::OnEnable() {
-  Live().push_back(Id());
   params_.clear();
   if (controller) {
     for (auto& p : controller->parameters) params_[p.name] = p.defaultValue;
     Enter(controller->defaultState);
   }
 }
-
-void Animator::OnDisable() { std::erase(Live(), Id()); }
 
 void Animator::Enter(const std::string& state) {
   state_ = state;
@@ -92,13 +85,11 @@ void Animator::Step(float dt) {
 
 void Animator::StepAll() {
   auto& e = Engine::Get();
-  auto live = Live();
-  for (ObjectId id : live) {
-    auto* a = dynamic_cast<Animator*>(objectdb::Find(id));
-    if (!a || !a->isActiveAndEnabled()) continue;
+  e.ForEachIn(FramePart::Animate, [&e](Component* c) {
+    auto* a = static_cast<Animator*>(c);
     float dt = a->updateMode == AnimatorUpdateMode::UnscaledTime ? e.unscaledDeltaTime() : e.deltaTime();
     e.Guard(a, "Animator", [&] { a->Step(dt); });
-  }
+  });
 }
 
 void RegisterAnimatorAssets() { TypeRegistry::RegisterRecord<AnimatorController>(); }

@@ -89,8 +89,8 @@ class Animator : public Component {
     Field(v, "updateMode", updateMode);
   }
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Animate); }
   void OnEnable() override;
-  void OnDisable() override;
 
   // Restarts `state`; an unknown name does nothing and is logged once.
   void Play(const std::string& state);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/FrameIndex.h"
 #include "engine/core/Methods.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -57,6 +58,9 @@ class Component : public Object {
   // Whether this type wants Update/LateUpdate calls at all; a type without
   // per-frame work says false so large scenes don't pay for it.
   virtual bool WantsUpdate() const { return true; }
+  // The other parts of the frame this type takes part in (PartBit of each);
+  // the engine's frame index lists it there.
+  virtual FrameParts Parts() const { return 0; }
 
   // Routines. The first step runs inside this call.
   RoutineStatePtr StartCoroutine(Routine routine, std::string name = {});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/FrameIndex.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Run.h"
@@ -128,6 +129,27 @@ class Engine {
   // --- async operations ---
   void Track(std::shared_ptr<AsyncOperation> op);
 
+  // --- the frame's participants ---
+  // Rebuilt first if the tree changed, unless a walk over it is under way
+  // (what changed then waits for the next walk).
+  const FrameIndex& Index();
+  // Calls `f` with each member of `part` that is live, enabled and on an
+  // active object, in hierarchy order. Members destroyed at once or
+  // deactivated during the walk are skipped; what is added waits.
+  template <class F>
+  void ForEachIn(FramePart part, F&& f);
+  // Held by a walk over Index() that calls out to components: keeps the index
+  // in place meanwhile. `destroyEpoch()` changes when anything was destroyed
+  // at once, so such a walk knows to look its members up again.
+  struct IndexWalk {
+    explicit IndexWalk(Engine& e) : engine(e) { ++engine.walking_; }
+    ~IndexWalk() { --engine.walking_; }
+    IndexWalk(const IndexWalk&) = delete;
+    IndexWalk& operator=(const IndexWalk&) = delete;
+    Engine& engine;
+  };
+  uint64_t destroyEpoch() const { return destroyEpoch_; }
+
   // --- per-frame systems added by modules ---
   using System = std::function<void()>;
   int AddSystem(FramePhase phase, System step);
@@ -177,9 +199,7 @@ class Engine {
   void DestroyNow(GameObject* o);
   void DestroyComponentNow(Component* c);
   void TearDown(GameObject& o);
-  void CollectComponents(std::vector<Component*>& out, bool updatesOnly) const;
-  template <class F>
-  void ForEachUpdater(F&& f);
+  void RebuildIndex();
   std::unique_ptr<GameObject> Detach(GameObject* o);
   GameObject* FindObject(const std::string& nameOrPath, bool activeOnly) const;
   static void SetScene(GameObject& o, Scene* s);
@@ -205,9 +225,9 @@ class Engine {
   uint64_t destroyEpoch_ = 0;     // bumped by every immediate destruction
   uint64_t activationEpoch_ = 0;  // bumped by every change of an active flag
   uint64_t structureEpoch_ = 0;  // bumped by every change of the tree's shape or order
-  uint64_t updatersEpoch_ = ~0ull;
-  std::vector<Component*> updaters_;
-  std::vector<ObjectId> updaterIds_;
+  uint64_t indexEpoch_ = ~0ull;
+  FrameIndex index_;
+  int walking_ = 0;
   std::vector<ObjectId> pendingStart_;
   struct SystemEntry {
     int token;
@@ -224,6 +244,21 @@ void Engine::Guard(Component* c, const char* call, F&& f) {
     f();
   } catch (...) {
     LogFailure(c, call, std::current_exception());
+  }
+}
+
+template <class F>
+void Engine::ForEachIn(FramePart part, F&& f) {
+  const auto& members = Index().Of(part);
+  IndexWalk walk(*this);
+  const uint64_t destroyed = destroyEpoch_, activated = activationEpoch_;
+  const size_t n = members.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = members[i].component;
+    if (destroyed != destroyEpoch_ && objectdb::Find(members[i].id) != c) continue;
+    if (c->destroying_ || !c->enabled_) continue;
+    if (activated != activationEpoch_ && !c->owner_->activeInHierarchy()) continue;
+    f(c);
   }
 }
 

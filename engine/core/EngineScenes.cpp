@@ -50,6 +50,8 @@ void Engine::ReplaceActiveScene(int buildIndex, const std::string& scenePath) {
   active_ = std::make_unique<Scene>(buildIndex, doc.name);
   std::vector<GameObject*> placed;
   for (auto& root : doc.roots) {
+    // Live from here: a branch loaded inactive wakes when it is activated.
+    root->Walk([](GameObject& g) { g.inert_ = false; });
     SetScene(*root, active_.get());
     placed.push_back(active_->AddRoot(std::move(root)));
   }

@@ -159,48 +159,50 @@ void Engine::Deactivate(GameObject& root) {
   }
 }
 
-// Components of active objects in hierarchy order; inactive branches are
-// skipped whole. With `updatesOnly`, only those that take per-frame steps.
-static void CollectActive(const GameObject& g, std::vector<Component*>& out, bool updatesOnly) {
-  for (auto& c : g.components()) {
-    if (updatesOnly && !c->WantsUpdate()) continue;
-    out.push_back(c.get());
-  }
-  for (auto& ch : g.children())
-    if (ch->activeSelf()) CollectActive(*ch, out, updatesOnly);
+void FrameIndex::Clear() {
+  for (auto& list : byPart) list.clear();
+  nodes.clear();
+  drawn.clear();
 }
 
-void Engine::CollectComponents(std::vector<Component*>& out, bool updatesOnly) const {
+namespace {
+
+constexpr FrameParts kDrawnParts =
+    PartBit(FramePart::Canvas) | PartBit(FramePart::CanvasGroup) | PartBit(FramePart::Draw);
+
+// Active objects in hierarchy order; inactive branches are skipped whole.
+// Under a root being destroyed nothing takes per-frame steps.
+void IndexTree(GameObject& g, FrameIndex& index, bool steps) {
+  const auto node = static_cast<uint32_t>(index.nodes.size());
+  index.nodes.push_back({&g, g.Id(), 0, static_cast<uint32_t>(index.drawn.size()), 0});
+  for (auto& owned : g.components()) {
+    Component* c = owned.get();
+    if (steps && c->WantsUpdate()) index.byPart[static_cast<size_t>(FramePart::Update)].push_back({c, c->Id()});
+    const FrameParts parts = c->Parts();
+    if (!parts) continue;
+    for (size_t p = 1; p < static_cast<size_t>(FramePart::Count); ++p)
+      if (parts & (1u << p)) index.byPart[p].push_back({c, c->Id()});
+    if (parts & kDrawnParts) index.drawn.push_back({c, c->Id(), parts});
+  }
+  index.nodes[node].last = static_cast<uint32_t>(index.drawn.size());
+  for (auto& ch : g.children())
+    if (ch->activeSelf()) IndexTree(*ch, index, steps);
+  index.nodes[node].end = static_cast<uint32_t>(index.nodes.size());
+}
+
+}  // namespace
+
+void Engine::RebuildIndex() {
+  index_.Clear();
   for (auto* s : {persistent_.get(), active_.get()})
     for (auto& r : s->roots_)
-      if (r->active_ && !r->destroying_) CollectActive(*r, out, updatesOnly);
+      if (r->active_) IndexTree(*r, index_, !r->destroying_);
+  indexEpoch_ = structureEpoch_;
 }
 
-// Walks the components of active objects that take per-frame steps, in
-// hierarchy order. The list is rebuilt only when the tree changed since the
-// last walk (objects placed, moved, destroyed, (de)activated, components
-// added), so a steady scene costs one pass over a flat array. Anything
-// destroyed at once or deactivated during the walk is skipped; what is added
-// waits for the next walk. The checks cost nothing while nothing changes.
-template <class F>
-void Engine::ForEachUpdater(F&& f) {
-  if (updatersEpoch_ != structureEpoch_) {
-    updaters_.clear();
-    CollectComponents(updaters_, true);
-    updaterIds_.clear();
-    updaterIds_.reserve(updaters_.size());
-    for (auto* c : updaters_) updaterIds_.push_back(c->Id());
-    updatersEpoch_ = structureEpoch_;
-  }
-  const uint64_t destroyed = destroyEpoch_, activated = activationEpoch_;
-  const size_t n = updaters_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (destroyed != destroyEpoch_ && objectdb::Find(updaterIds_[i]) != c) continue;
-    if (c->destroying_ || !c->enabled_) continue;
-    if (activated != activationEpoch_ && !c->owner_->activeInHierarchy()) continue;
-    f(c);
-  }
+const FrameIndex& Engine::Index() {
+  if (indexEpoch_ != structureEpoch_ && walking_ == 0) RebuildIndex();
+  return index_;
 }
 
 // Start goes to components awoken since the last frame (in the order they
@@ -221,7 +223,7 @@ void Engine::StartPending() {
 }
 
 void Engine::RunUpdates(bool late) {
-  ForEachUpdater([this, late](Component* c) {
+  ForEachIn(FramePart::Update, [this, late](Component* c) {
     if (!c->started_) return;
     if (late) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
     else Guard(c, "Update", [&] { c->Update(); });

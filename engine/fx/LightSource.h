@@ -1,17 +1,17 @@
 #pragma once
 // A light: its colour times its intensity brightens whatever is drawn with a
-// light-shader material. Enabled lights sit in the UI module's light
-// registry, which the render system hands to the renderer once a frame. Registered for scenes as "Light" (the renderer's own Light is the
-// plain value this hands over).
+// light-shader material; the render system hands every enabled one to the
+// renderer once a frame. Registered for scenes as "Light" (the renderer's
+// own Light is the plain value this hands over).
 
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/view/LightEmitter.h"
 
 namespace engine {
 
-class LightSource : public Component {
+class LightSource : public LightEmitter {
  public:
   static constexpr const char* kTypeName = "Light";
   const char* TypeName() const override { return kTypeName; }
@@ -23,11 +23,9 @@ class LightSource : public Component {
     Field(v, "color", color);
     Field(v, "intensity", intensity);
   }
-  bool WantsUpdate() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
+  Light CurrentLight() const override;
 
-  // Every enabled light on an active object (the registry's view).
+  // Every enabled light on an active object of the running engine.
   static std::vector<Light> Collect();
 };
 

@@ -12,11 +12,6 @@ namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 
-std::vector<ObjectId>& Live() {
-  static std::vector<ObjectId> live;
-  return live;
-}
-
 Vec3 Normalised(Vec3 v) {
   const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return len > 1e-6f ? v * (1 / len) : Vec3{0, 1, 0};
@@ -40,11 +35,8 @@ void ParticleSystem::Fields(FieldVisitor& v) {
 }
 
 void ParticleSystem::OnEnable() {
-  Live().push_back(Id());
   if (main.playOnAwake && !playing_) Play();
 }
-
-void ParticleSystem::OnDisable() { std::erase(Live(), Id()); }
 
 void ParticleSystem::Seed() {
   if (seeded_) return;
@@ -233,13 +225,11 @@ void ParticleSystem::EmitForward(float from, float to) {
 
 void ParticleSystem::StepAll() {
   Engine& e = Engine::Get();
-  auto live = Live();
-  for (ObjectId id : live) {
-    auto* ps = dynamic_cast<ParticleSystem*>(objectdb::Find(id));
-    if (!ps || !ps->isActiveAndEnabled()) continue;
+  e.ForEachIn(FramePart::Particles, [&e](Component* c) {
+    auto* ps = static_cast<ParticleSystem*>(c);
     const float dt = (ps->main.useUnscaledTime ? e.unscaledDeltaTime() : e.deltaTime()) * ps->main.simulationSpeed;
     e.Guard(ps, "ParticleSystem", [&] { ps->Simulate(dt); });
-  }
+  });
 }
 
 }  // namespace engine

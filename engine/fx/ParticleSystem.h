@@ -46,8 +46,8 @@ class ParticleSystem : public Component {
 
   void Fields(FieldVisitor& v) override;
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Particles); }
   void OnEnable() override;
-  void OnDisable() override;
 
   // Starts (or resumes) emitting from the start of a cycle if stopped.
   void Play();

@@ -39,6 +39,7 @@ class Camera : public Component {
 
   void Fields(FieldVisitor& v) override;
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Camera); }
 
   bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1) != 0; }
   // World space to the pixels of a `width` x `height` target.

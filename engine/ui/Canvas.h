@@ -32,6 +32,7 @@ class Canvas : public Component {
 
   void Fields(FieldVisitor& v) override;
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Canvas); }
 
   // Overlay, or a camera canvas with no camera (drawn as an overlay too).
   bool DrawsAsOverlay() const;

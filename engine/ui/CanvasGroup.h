@@ -22,6 +22,7 @@ class CanvasGroup : public Component {
     Field(v, "ignoreParentGroups", ignoreParentGroups);
   }
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::CanvasGroup); }
 };
 
 }  // namespace engine

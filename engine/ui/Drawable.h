@@ -24,6 +24,7 @@ class Drawable : public Component {
  public:
   virtual void Draw(DrawContext& ctx) = 0;
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Draw); }
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ class HorizontalLayoutGroup : public Component, public LayoutController {
 
   void Fields(FieldVisitor& v) override;
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Layout); }
   void ApplyLayout() override;
 };
 

@@ -35,6 +35,7 @@ class Slider : public Component, public LayoutController {
   void Fields(FieldVisitor& v) override;
   void Methods(MethodTable& t) override;
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Layout); }
   void ApplyLayout() override;
 
   float value() const { return value_; }

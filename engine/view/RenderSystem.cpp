@@ -10,7 +10,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Drawable.h"
 #include "engine/ui/LayoutController.h"
-#include "engine/view/LightRegistry.h"
+#include "engine/view/LightEmitter.h"
 #include "engine/view/ShaderGlobals.h"
 
 namespace engine {
@@ -18,46 +18,60 @@ namespace {
 
 RenderSystem* gCurrent = nullptr;
 
-// Root canvases (no canvas above them) of the active trees, in hierarchy order.
-void CollectRootCanvases(GameObject& o, std::vector<Canvas*>& out) {
-  if (!o.activeSelf()) return;
-  if (auto* c = o.GetComponent<Canvas>()) {
-    if (c->enabled()) out.push_back(c);
-    return;
+// The first component of a node with that part (GetComponent's choice).
+template <class T>
+T* First(const FrameIndex& index, const FrameIndex::Node& node, FramePart part) {
+  for (uint32_t k = node.first; k < node.last; ++k)
+    if (index.drawn[k].parts & PartBit(part)) return static_cast<T*>(index.drawn[k].component);
+  return nullptr;
+}
+
+// Root canvases (no canvas above them) of the active trees, in hierarchy
+// order, as their nodes.
+std::vector<uint32_t> RootCanvases(const FrameIndex& index) {
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; i < index.nodes.size();) {
+    if (auto* c = First<Canvas>(index, index.nodes[i], FramePart::Canvas)) {
+      if (c->enabled()) out.push_back(i);
+      i = index.nodes[i].end;
+    } else {
+      ++i;
+    }
   }
-  for (auto& ch : o.children()) CollectRootCanvases(*ch, out);
+  return out;
 }
 
-void CollectCameras(GameObject& o, std::vector<Camera*>& out) {
-  if (!o.activeSelf()) return;
-  for (auto* c : o.GetComponents<Camera>())
-    if (c->enabled()) out.push_back(c);
-  for (auto& ch : o.children()) CollectCameras(*ch, out);
-}
-
-void RunLayout(GameObject& o) {
-  if (!o.activeSelf()) return;
-  for (auto& c : o.components())
-    if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->enabled()) l->ApplyLayout();
-  for (size_t i = 0; i < o.children().size(); ++i) RunLayout(*o.children()[i]);
+Canvas* CanvasAt(const FrameIndex& index, uint32_t node) {
+  return First<Canvas>(index, index.nodes[node], FramePart::Canvas);
 }
 
 }  // namespace
 
-// The depth-first walk of one pass: a camera's (culling by layer, entering
-// only canvases that this camera draws) or the overlay pass (one canvas).
+// The depth-first walk of one pass over the frame index: a camera's (culling
+// by layer, entering only canvases that this camera draws) or the overlay
+// pass (one canvas).
 struct RenderSystem::Walk {
   Engine& engine;
+  const FrameIndex& index;
   DrawContext& ctx;
   const Camera* camera;  // null in the overlay pass
   int targetWidth, targetHeight;
+  uint64_t destroyEpoch = engine.destroyEpoch();
 
-  void Visit(GameObject& o, bool insideCanvas) {
+  void VisitRoots() {
+    for (uint32_t i = 0; i < index.nodes.size(); i = index.nodes[i].end) Visit(i, false);
+  }
+
+  void Visit(uint32_t i, bool insideCanvas) {
+    const FrameIndex::Node& node = index.nodes[i];
+    // A draw call that destroyed something at once: look each object up again.
+    if (destroyEpoch != engine.destroyEpoch() && objectdb::Find(node.id) != node.object) return;
+    GameObject& o = *node.object;
     if (!o.activeSelf()) return;
     const Affine2D savedMap = ctx.worldToTarget;
     const float savedAlpha = ctx.alpha;
     if (!insideCanvas) {
-      if (Canvas* c = o.GetComponent<Canvas>()) {
+      if (Canvas* c = First<Canvas>(index, node, FramePart::Canvas)) {
         // A disabled canvas hides its whole tree.
         if (!c->enabled()) return;
         if (c->DrawsAsOverlay()) {
@@ -70,16 +84,19 @@ struct RenderSystem::Walk {
         insideCanvas = true;
       }
     }
-    if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled())
+    if (auto* g = First<CanvasGroup>(index, node, FramePart::CanvasGroup); g && g->enabled())
       ctx.alpha = g->ignoreParentGroups ? g->alpha : ctx.alpha * g->alpha;
     if (ctx.alpha > 0 && (!camera || camera->SeesLayer(o.layer))) {
-      for (size_t i = 0; i < o.components().size(); ++i) {
-        auto* d = dynamic_cast<Drawable*>(o.components()[i].get());
-        if (d && d->enabled()) engine.Guard(d, "Draw", [&] { d->Draw(ctx); });
+      for (uint32_t k = node.first; k < node.last; ++k) {
+        const FrameIndex::Drawn& part = index.drawn[k];
+        if (!(part.parts & PartBit(FramePart::Draw))) continue;
+        if (destroyEpoch != engine.destroyEpoch() && objectdb::Find(part.id) != part.component) continue;
+        auto* d = static_cast<Drawable*>(part.component);
+        if (d->enabled()) engine.Guard(d, "Draw", [&] { d->Draw(ctx); });
       }
     }
     if (ctx.alpha > 0)
-      for (size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], insideCanvas);
+      for (uint32_t j = i + 1; j < node.end; j = index.nodes[j].end) Visit(j, insideCanvas);
     ctx.worldToTarget = savedMap;
     ctx.alpha = savedAlpha;
   }
@@ -106,35 +123,40 @@ void RenderSystem::RemoveCameraRenderedHook(int token) {
   hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.first == token; }), hooks_.end());
 }
 
-void RenderSystem::Layout(const std::vector<GameObject*>& roots) {
-  std::vector<Canvas*> canvases;
-  for (auto* r : roots) CollectRootCanvases(*r, canvases);
+void RenderSystem::Layout() {
+  const FrameIndex& index = engine_.Index();
+  const std::vector<uint32_t> canvases = RootCanvases(index);
   // The first screen canvas with a scaler sets the units of all of them.
   canvasScale_ = 1;
-  for (auto* c : canvases)
+  for (uint32_t node : canvases) {
+    Canvas* c = CanvasAt(index, node);
     if (c->renderMode != RenderMode::WorldSpace)
       if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled()) {
         canvasScale_ = s->ScaleFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
         break;
       }
+  }
   if (canvasScale_ <= 0) canvasScale_ = 1;
   const Vec2 root{Screen::width() / canvasScale_, Screen::height() / canvasScale_};
   RectTransform::SetRootSize(root);
-  for (auto* c : canvases) c->DriveRect(root);
-  for (auto* r : roots) RunLayout(*r);
+  for (uint32_t node : canvases) CanvasAt(index, node)->DriveRect(root);
+  // Layout controllers are few; the cast finds the interface beside Component.
+  engine_.ForEachIn(FramePart::Layout, [](Component* c) { dynamic_cast<LayoutController*>(c)->ApplyLayout(); });
 }
 
 void RenderSystem::Render() {
   const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
   if (screen_.width != w || screen_.height != h) screen_ = Image(w, h);
   for (auto& [name, value] : Shader::Globals()) renderer_.SetGlobalFloat(name, value);
-  renderer_.SetLights(LightRegistry::Collect());
+  renderer_.SetLights(CollectLights(engine_));
 
-  const std::vector<GameObject*> roots = engine_.Roots();
-  Layout(roots);
+  Layout();
 
+  const FrameIndex& index = engine_.Index();
+  Engine::IndexWalk hold(engine_);
   std::vector<Camera*> cameras;
-  for (auto* r : roots) CollectCameras(*r, cameras);
+  for (const auto& m : index.Of(FramePart::Camera))
+    if (m.component->enabled()) cameras.push_back(static_cast<Camera*>(m.component));
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
     const bool ta = static_cast<bool>(a->targetTexture), tb = static_cast<bool>(b->targetTexture);
     if (ta != tb) return ta;
@@ -149,12 +171,15 @@ void RenderSystem::Render() {
     Painter p(renderer_, screen_);
     p.Clear(Color::Black());
   }
-  for (auto* c : cameras) DrawCamera(*c, roots);
-  DrawOverlays(roots);
+  std::vector<ObjectId> ids;
+  for (auto* c : cameras) ids.push_back(c->Id());
+  for (size_t i = 0; i < cameras.size(); ++i)
+    if (objectdb::Find(ids[i]) == cameras[i]) DrawCamera(*cameras[i], index);
+  DrawOverlays(index);
   renderer_.EndFrame();
 }
 
-void RenderSystem::DrawCamera(Camera& camera, const std::vector<GameObject*>& roots) {
+void RenderSystem::DrawCamera(Camera& camera, const FrameIndex& index) {
   const ObjectId id = camera.Id();
   Image& target = camera.targetTexture ? camera.targetTexture->Target() : screen_;
   std::vector<CameraFilter*> filters;
@@ -173,8 +198,8 @@ void RenderSystem::DrawCamera(Camera& camera, const std::vector<GameObject*>& ro
     if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox)
       p.Clear(camera.backgroundColor);
     DrawContext ctx{renderer_, p, camera.WorldToTarget(drawInto->width, drawInto->height), 1, &camera};
-    Walk walk{engine_, ctx, &camera, drawInto->width, drawInto->height};
-    for (auto* r : roots) walk.Visit(*r, false);
+    Walk walk{engine_, index, ctx, &camera, drawInto->width, drawInto->height};
+    walk.VisitRoots();
   }
   for (size_t i = 0; i < filters.size(); ++i) {
     const bool last = i + 1 == filters.size();
@@ -193,18 +218,21 @@ void RenderSystem::DrawCamera(Camera& camera, const std::vector<GameObject*>& ro
   for (auto& [token, hook] : std::vector(hooks_)) hook(camera, target);
 }
 
-void RenderSystem::DrawOverlays(const std::vector<GameObject*>& roots) {
-  std::vector<Canvas*> canvases;
-  for (auto* r : roots) CollectRootCanvases(*r, canvases);
-  canvases.erase(std::remove_if(canvases.begin(), canvases.end(), [](Canvas* c) { return !c->DrawsAsOverlay(); }),
-                 canvases.end());
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+void RenderSystem::DrawOverlays(const FrameIndex& index) {
+  std::vector<uint32_t> canvases = RootCanvases(index);
+  // A camera's hook may have destroyed a canvas at once.
+  std::erase_if(canvases, [&](uint32_t node) {
+    const auto& n = index.nodes[node];
+    return objectdb::Find(n.id) != n.object || !CanvasAt(index, node)->DrawsAsOverlay();
+  });
+  std::stable_sort(canvases.begin(), canvases.end(), [&](uint32_t a, uint32_t b) {
+    return CanvasAt(index, a)->sortingOrder < CanvasAt(index, b)->sortingOrder;
+  });
   Painter p(renderer_, screen_);
-  for (auto* c : canvases) {
+  for (uint32_t node : canvases) {
     DrawContext ctx{renderer_, p, {}, 1, nullptr};
-    Walk walk{engine_, ctx, nullptr, screen_.width, screen_.height};
-    walk.Visit(c->gameObject(), false);
+    Walk walk{engine_, index, ctx, nullptr, screen_.width, screen_.height};
+    walk.Visit(node, false);
   }
 }
 

@@ -42,9 +42,9 @@ class RenderSystem {
 
  private:
   struct Walk;
-  void Layout(const std::vector<GameObject*>& roots);
-  void DrawCamera(Camera& camera, const std::vector<GameObject*>& roots);
-  void DrawOverlays(const std::vector<GameObject*>& roots);
+  void Layout();
+  void DrawCamera(Camera& camera, const FrameIndex& index);
+  void DrawOverlays(const FrameIndex& index);
 
   Engine& engine_;
   int systemToken_ = 0;

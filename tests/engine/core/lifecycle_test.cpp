@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "CoreTestSupport.h"
 #include "engine/core/Animator.h"
 
@@ -18,17 +20,35 @@ TEST_F(Lifecycle, CallsRunInOrderAndParentFirst) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"p.Start", "c.Start", "p.Update", "c.Update"}));
 }
 
+// Placed in code or loaded from a scene file, an inactive object wakes when
+// it is activated, and is then stepped.
 TEST_F(Lifecycle, InactiveObjectWaitsForActivation) {
-  auto tree = std::make_unique<GameObject>("x");
-  tree->SetActive(false);
-  tree->AddComponent<Recorder>()->label = "x";
-  auto* o = engine->Place(std::move(tree));
-  engine->Frame();
-  EXPECT_TRUE(Calls().empty());
-  o->SetActive(true);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"x.Awake", "x.OnEnable"}));
-  o->SetActive(false);
-  EXPECT_EQ(Calls().back(), "x.OnDisable");
+  const std::function<GameObject*()> ways[] = {
+      [&] {
+        auto tree = std::make_unique<GameObject>("x");
+        tree->SetActive(false);
+        tree->AddComponent<Recorder>()->label = "x";
+        return engine->Place(std::move(tree));
+      },
+      [&] {
+        engine->ReplaceActiveScene(0, "inactive.scene.json");
+        return engine->FindAny("x");
+      },
+  };
+  for (const auto& make : ways) {
+    Calls().clear();
+    GameObject* o = make();
+    ASSERT_NE(o, nullptr);
+    engine->Frame();
+    EXPECT_TRUE(Calls().empty());
+    o->SetActive(true);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"x.Awake", "x.OnEnable"}));
+    engine->Frame();
+    EXPECT_EQ(Calls().back(), "x.Update");
+    o->SetActive(false);
+    EXPECT_EQ(Calls().back(), "x.OnDisable");
+    engine->DestroyImmediate(o);
+  }
 }
 
 TEST_F(Lifecycle, DeferredDestructionKeepsTheObjectUntilTheFrameEnds) {

@@ -19,7 +19,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UiImage.h"
-#include "engine/view/LightRegistry.h"
+#include "engine/view/LightEmitter.h"
 #include "engine/view/SceneSnapshot.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Golden.h"
@@ -99,11 +99,19 @@ TEST_F(RenderSystemTest, OverlaysDrawOverCamerasBySortingOrder) {
   EXPECT_EQ(Centre(), Opaque(0, 255, 0));
 }
 
+struct Lamp : LightEmitter {
+  QUIB_COMPONENT(Lamp)
+
+ public:
+  Light light;
+  Light CurrentLight() const override { return light; }
+};
+
 TEST_F(RenderSystemTest, LightsOfLiveEnabledOwnersReachTheRenderer) {
-  auto* a = engine->CreateObject("LampA")->AddComponent<CanvasGroup>();
-  auto* b = engine->CreateObject("LampB")->AddComponent<CanvasGroup>();
-  LightRegistry::Add(a, [] { return Light{{1, 0, 0, 1}, 0.5f}; });
-  LightRegistry::Add(b, [] { return Light{{0, 0, 1, 1}, 1}; });
+  auto* a = engine->CreateObject("LampA")->AddComponent<Lamp>();
+  auto* b = engine->CreateObject("LampB")->AddComponent<Lamp>();
+  a->light = Light{{1, 0, 0, 1}, 0.5f};
+  b->light = Light{{0, 0, 1, 1}, 1};
   engine->Frame();
   EXPECT_EQ(render->renderer().Lights().size(), 2u);
   b->gameObject().SetActive(false);
@@ -113,7 +121,6 @@ TEST_F(RenderSystemTest, LightsOfLiveEnabledOwnersReachTheRenderer) {
   engine->DestroyImmediate(&a->gameObject());
   engine->Frame();
   EXPECT_TRUE(render->renderer().Lights().empty());
-  LightRegistry::Clear();
 }
 
 TEST_F(RenderSystemTest, AssignedMaterialAndTheMaterialDrawnWith) {
