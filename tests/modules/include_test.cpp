@@ -37,7 +37,8 @@ std::vector<std::string> With(std::vector<std::string> base, std::initializer_li
 }
 
 const std::vector<std::string> kTestsMayUse =
-    With(kSystem, {"shell", "ads", "beat", "catalogue/", "composition", "editor", "export", "app", "tests/support"});
+    With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/", "composition", "editor", "export", "app",
+                   "tests/support"});
 
 // Lowest first.
 const std::vector<ModuleRow> kModules = {
@@ -57,17 +58,20 @@ const std::vector<ModuleRow> kModules = {
     {"platform/ads", {}},
     {"platform/recorder", {"engine/util", "engine/render"}},
     {"shell/records", {"engine/core"}},
-    {"shell", kSystem},
-    {"ads", With(kSystem, {"shell"})},
-    {"beat", With(kSystem, {"shell", "ads"})},
-    {"catalogue/records", With(kSystem, {"shell", "ads", "beat"})},
-    {"composition", With(kSystem, {"shell", "ads", "beat", "catalogue/records"})},
-    {"editor", With(kSystem, {"shell", "ads", "beat", "catalogue/records", "composition"})},
-    {"catalogue", With(kSystem, {"shell", "ads", "beat", "catalogue/records", "composition", "editor"})},
-    {"export", With(kSystem, {"shell", "ads", "beat", "catalogue/records", "composition", "editor", "catalogue"})},
-    {"app", With(kSystem, {"shell", "ads", "beat", "catalogue/records", "composition", "editor", "catalogue", "export"})},
-    {"fuzz", kSystem},
-    {"bench", With(kSystem, {"shell", "ads", "beat", "catalogue/", "composition", "editor", "export", "app"})},
+    {"shell/records", {"engine/"}},
+    {"shell", With(kSystem, {"shell/records"})},
+    {"ads", With(kSystem, {"shell/", "shell"})},
+    {"beat", With(kSystem, {"shell/", "shell", "ads"})},
+    {"catalogue/records", With(kSystem, {"shell/", "shell", "ads", "beat"})},
+    {"composition", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/records"})},
+    {"editor", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/records", "composition"})},
+    {"catalogue", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/records", "composition", "editor"})},
+    {"export",
+     With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/records", "composition", "editor", "catalogue"})},
+    {"app", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/records", "composition", "editor", "catalogue",
+                           "export"})},
+    {"fuzz", With(kSystem, {"shell/records"})},
+    {"bench", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/", "composition", "editor", "export", "app"})},
     {"tests/support", {"engine/render"}},
     // Tests observe a module through whatever runs it; they are leaves that
     // nothing includes.
