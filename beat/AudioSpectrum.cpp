@@ -84,9 +84,15 @@ void AudioSpectrum::UpdateOnset() {
     for (size_t k = b * bins / bands, end = (b + 1) * bins / bands; k < end; ++k) power += bins_[k] * bins_[k];
     m_AudioSpectrum[b] = std::sqrt(power);
   }
-  spectrumValue = onset_->Next(bins_, listener.Time());
   const engine::AudioSource* source = audioSource.Get();
-  const auto suggested = source && source->clip ? source->clip->SuggestedBias() : std::nullopt;
+  const engine::AudioClipAsset* clip = source && source->clip ? source->clip.get() : nullptr;
+  // A new song starts from its own loudness, not the last song's.
+  if (clip != onsetClip_) {
+    onset_->Reset();
+    onsetClip_ = clip;
+  }
+  spectrumValue = onset_->Next(bins_, listener.Time());
+  const auto suggested = clip ? clip->SuggestedBias() : std::nullopt;
   suggestedBias = suggested.value_or(0.0f);
 }
 

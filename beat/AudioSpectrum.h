@@ -79,6 +79,7 @@ class AudioSpectrum : public engine::Component {
   bool multiplierGiven_ = false;
   std::vector<float> bins_;
   std::unique_ptr<engine::OnsetLevel> onset_;
+  const engine::AudioClipAsset* onsetClip_ = nullptr;  // the song the onset level has heard
 };
 
 }  // namespace quib
