@@ -56,13 +56,13 @@ void AudioSpectrum::Start() {
 }
 
 void AudioSpectrum::Update() {
+  if (auto* audio = engine::AudioSystem::Current(); audio && !m_AudioSpectrum.empty())
+    audio->listener().GetSpectrumData(m_AudioSpectrum.data(), static_cast<int>(m_AudioSpectrum.size()), 0,
+                                      engine::FftWindow::Hamming);
   if (level == LevelKind::onset) {
     UpdateOnset();
     return;
   }
-  if (auto* audio = engine::AudioSystem::Current(); audio && !m_AudioSpectrum.empty())
-    audio->listener().GetSpectrumData(m_AudioSpectrum.data(), static_cast<int>(m_AudioSpectrum.size()), 0,
-                                      engine::FftWindow::Hamming);
   if (!m_AudioSpectrum.empty()) spectrumValue = m_AudioSpectrum[0] * specturmMultipler;
 }
 
@@ -70,20 +70,14 @@ void AudioSpectrum::UpdateOnset() {
   auto* audio = engine::AudioSystem::Current();
   if (!audio || m_AudioSpectrum.empty()) return;
   engine::AudioListener& listener = audio->listener();
-  const int bins = listener.SpectrumWindow() / 2;
+  const int rate = listener.Format().sampleRate;
   if (!onset_) {
-    onset_ = std::make_unique<engine::OnsetLevel>(listener.Format().sampleRate, listener.SpectrumWindow());
-    bins_.assign(static_cast<size_t>(bins), 0.0f);
+    onset_ = std::make_unique<engine::OnsetLevel>(rate, engine::OnsetLevel::WindowFor(rate));
+    bins_.assign(static_cast<size_t>(engine::OnsetLevel::WindowFor(rate) / 2), 0.0f);
   }
-  // One transform gives every bin; the bands are regrouped from them, so the
-  // buffer still holds the 128 bands.
-  listener.GetSpectrumData(bins_.data(), bins, 0, engine::FftWindow::Hamming);
-  const size_t bands = m_AudioSpectrum.size();
-  for (size_t b = 0; b < bands; ++b) {
-    float power = 0;
-    for (size_t k = b * bins / bands, end = (b + 1) * bins / bands; k < end; ++k) power += bins_[k] * bins_[k];
-    m_AudioSpectrum[b] = std::sqrt(power);
-  }
+  // A shorter window than the bands' follows a kick sooner; one band a bin.
+  listener.GetRecentSpectrumData(bins_.data(), static_cast<int>(bins_.size()), engine::OnsetLevel::WindowFor(rate), 0,
+                                 engine::FftWindow::Hamming);
   const engine::AudioSource* source = audioSource.Get();
   const engine::AudioClipAsset* clip = source && source->clip ? source->clip.get() : nullptr;
   // A new song starts from its own loudness, not the last song's.

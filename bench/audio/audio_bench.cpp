@@ -86,13 +86,14 @@ void BM_Mix(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix)->Arg(1)->Arg(4)->Arg(16);
 
-// The onset level's own work per frame, on a spectrum of every bin.
+// The onset level's own work per frame, on the recent window's bins.
 void BM_OnsetLevel(benchmark::State& state) {
   Scene scene(1, 0);
-  std::vector<float> bins(static_cast<size_t>(scene.listener.SpectrumWindow() / 2));
-  engine::OnsetLevel onset(kFormat.sampleRate, scene.listener.SpectrumWindow());
+  const int window = engine::OnsetLevel::WindowFor(kFormat.sampleRate);
+  std::vector<float> bins(static_cast<size_t>(window / 2));
+  engine::OnsetLevel onset(kFormat.sampleRate, window);
   scene.listener.Advance(0.5);
-  scene.listener.GetSpectrumData(bins.data(), static_cast<int>(bins.size()));
+  scene.listener.GetRecentSpectrumData(bins.data(), static_cast<int>(bins.size()), window);
   double t = 0;
   for (auto _ : state) {
     t += 1.0 / 30;
@@ -100,6 +101,19 @@ void BM_OnsetLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OnsetLevel);
+
+// The recent window's spectrum the onset level reads, every bin.
+void BM_RecentSpectrum(benchmark::State& state) {
+  Scene scene(1, 0);
+  const int window = engine::OnsetLevel::WindowFor(kFormat.sampleRate);
+  std::vector<float> bins(static_cast<size_t>(window / 2));
+  scene.listener.Advance(0.5);
+  for (auto _ : state) {
+    scene.listener.GetRecentSpectrumData(bins.data(), static_cast<int>(bins.size()), window);
+    benchmark::DoNotOptimize(bins[1]);
+  }
+}
+BENCHMARK(BM_RecentSpectrum);
 
 // The threshold suggested for a five-minute song: its onset level over the
 // whole song at 30 fps, then the search over thresholds.

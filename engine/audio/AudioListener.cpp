@@ -121,4 +121,28 @@ void AudioListener::GetSpectrumData(float* out, int bands, int channel, FftWindo
   analyser_.Analyse(older, newer, window, std::span<float>(out, static_cast<size_t>(std::max(bands, 0))));
 }
 
+void AudioListener::GetRecentSpectrumData(float* out, int bands, int samples, int channel, FftWindow window) {
+  if (channel < 0 || channel >= format_.channels) {
+    throw std::out_of_range("spectrum of channel " + std::to_string(channel) + ": the listener has " +
+                            std::to_string(format_.channels));
+  }
+  if (!out) throw std::invalid_argument("spectrum needs a buffer to write into");
+  if (samples > analyser_.WindowSize())
+    throw std::invalid_argument("recent spectrum of " + std::to_string(samples) + " samples: the listener keeps " +
+                                std::to_string(analyser_.WindowSize()));
+  if (!recent_ || recent_->WindowSize() != samples) recent_ = std::make_unique<SpectrumAnalyser>(samples);
+  // The newest `samples` of the ring end just before head_.
+  const std::vector<float>& ring = history_[static_cast<size_t>(channel)];
+  const size_t n = static_cast<size_t>(samples), size = ring.size();
+  const size_t start = (head_ + size - n) % size;
+  std::span<const float> older, newer;
+  if (start + n <= size) {
+    older = std::span<const float>(ring.data() + start, n);
+  } else {
+    older = std::span<const float>(ring.data() + start, size - start);
+    newer = std::span<const float>(ring.data(), n - (size - start));
+  }
+  recent_->Analyse(older, newer, window, std::span<float>(out, static_cast<size_t>(std::max(bands, 0))));
+}
+
 }  // namespace engine

@@ -66,6 +66,10 @@ class AudioListener {
   // std::invalid_argument for a band count outside 1..SpectrumWindow()/2.
   void GetSpectrumData(float* out, int bands = kDefaultBands, int channel = 0,
                        FftWindow window = FftWindow::Hamming);
+  // The same over only the newest `samples` (a power of two from 256 up to
+  // SpectrumWindow()): quicker to follow an onset, coarser in frequency.
+  void GetRecentSpectrumData(float* out, int bands, int samples, int channel = 0,
+                             FftWindow window = FftWindow::Hamming);
 
  private:
   int Mix(int frames);
@@ -73,6 +77,7 @@ class AudioListener {
 
   AudioFormat format_;
   SpectrumAnalyser analyser_;
+  std::unique_ptr<SpectrumAnalyser> recent_;
   std::vector<std::weak_ptr<AudioVoice>> voices_;
   std::vector<std::shared_ptr<AudioVoice>> snapshot_;
   double clock_ = 0.0;

@@ -23,8 +23,9 @@ BandZeroTrace BandZeroTrace::Of(const AudioClipPtr& clip, double fps, FftWindow 
   trace.fps = fps;
   trace.band0.reserve(static_cast<size_t>(std::ceil(clip->Length() * fps)) + 1);
   std::vector<float> bands(AudioListener::kDefaultBands);
-  OnsetLevel onset(clip->Format().sampleRate, listener.SpectrumWindow());
-  std::vector<float> bins(withOnset ? static_cast<size_t>(listener.SpectrumWindow() / 2) : 0);
+  const int onsetWindow = OnsetLevel::WindowFor(clip->Format().sampleRate);
+  OnsetLevel onset(clip->Format().sampleRate, onsetWindow);
+  std::vector<float> bins(withOnset ? static_cast<size_t>(onsetWindow / 2) : 0);
   if (withOnset) trace.onset.reserve(trace.band0.capacity());
   const double step = 1.0 / fps;
   while (voice->IsPlaying()) {
@@ -32,7 +33,7 @@ BandZeroTrace BandZeroTrace::Of(const AudioClipPtr& clip, double fps, FftWindow 
     listener.GetSpectrumData(bands.data(), AudioListener::kDefaultBands, 0, window);
     trace.band0.push_back(bands[0]);
     if (!withOnset) continue;
-    listener.GetSpectrumData(bins.data(), static_cast<int>(bins.size()), 0, window);
+    listener.GetRecentSpectrumData(bins.data(), static_cast<int>(bins.size()), onsetWindow, 0, window);
     trace.onset.push_back(onset.Next(bins, listener.Time()));
   }
   return trace;

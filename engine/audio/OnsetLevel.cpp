@@ -10,10 +10,18 @@ namespace {
 constexpr size_t kPastFrames = 8;
 }  // namespace
 
+int OnsetLevel::WindowFor(int sampleRate) {
+  int size = 256;
+  while (size < sampleRate * kWindowSeconds) size *= 2;
+  return size;
+}
+
 OnsetLevel::OnsetLevel(int sampleRate, int window) {
   if (sampleRate <= 0 || window < 4) throw std::invalid_argument("onset level needs a sample rate and a window");
-  bins_ = std::clamp(static_cast<int>(std::floor(kTopHz * window / sampleRate)) + 1, 2, window / 2);
-  const int bands = (bins_ - 1 + kBinsPerBand - 1) / kBinsPerBand;
+  const double binHz = static_cast<double>(sampleRate) / window;
+  bins_ = std::clamp(static_cast<int>(std::floor(kTopHz / binHz)) + 1, 2, window / 2);
+  binsPerBand_ = std::max(1, static_cast<int>(std::lround(kBandHz / binHz)));
+  const int bands = (bins_ - 1 + binsPerBand_ - 1) / binsPerBand_;
   past_.assign(kPastFrames, Past{0, std::vector<float>(static_cast<size_t>(bands), 0.0f)});
   now_.assign(static_cast<size_t>(bands), 0.0f);
 }
@@ -33,7 +41,7 @@ float OnsetLevel::Next(std::span<const float> bins, double audioTime) {
   float sum = 0;
   for (size_t b = 0; b < now_.size(); ++b) {
     float band = 0;
-    for (int k = 1 + static_cast<int>(b) * kBinsPerBand, end = std::min(k + kBinsPerBand, bins_); k < end; ++k)
+    for (int k = 1 + static_cast<int>(b) * binsPerBand_, end = std::min(k + binsPerBand_, bins_); k < end; ++k)
       band += bins[static_cast<size_t>(k)];
     now_[b] = band;
     sum += band;

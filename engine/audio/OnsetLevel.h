@@ -5,9 +5,10 @@
 // a short peak, and one threshold serves quiet and loud songs alike because
 // the loudness is divided out. docs/audio.md gives the formula and its tuning.
 //
-// Fed once a frame with the magnitude of every FFT bin (GetSpectrumData with
-// SpectrumWindow()/2 bands) and the listener's audio time; the result depends
-// on the audio played, not on how time was cut into frames.
+// Fed once a frame with the FFT bins of the newest WindowFor(rate) samples
+// (GetRecentSpectrumData with one band a bin) and the listener's audio
+// time; the result depends on the audio played, not on how time was cut into
+// frames.
 
 #include <span>
 #include <vector>
@@ -19,8 +20,12 @@ class OnsetLevel {
   // Bins from just above DC up to this frequency: kick bodies and bass notes,
   // but not the guitars, voices and snares above them.
   static constexpr double kTopHz = 140.0;
-  // Bins summed into one band before the flux (about 94 Hz at 48 kHz).
-  static constexpr int kBinsPerBand = 4;
+  // Bins are summed into bands about this wide before the flux.
+  static constexpr double kBandHz = 94.0;
+  // The spectrum window: about 21 ms, half the band level's, so a kick
+  // registers about 10 ms sooner; a 50 Hz kick still fits one cycle.
+  static constexpr double kWindowSeconds = 0.021;
+  static int WindowFor(int sampleRate);
   // Time constant of the loudness the flux is divided by.
   static constexpr double kLoudnessSeconds = 1.5;
   // A rise is measured against the lowest value each bin had this long ago or
@@ -36,7 +41,7 @@ class OnsetLevel {
   // `window`: the spectrum window in samples, so bin k is k * sampleRate / window Hz.
   OnsetLevel(int sampleRate, int window);
 
-  // Bins Next reads: bins[0] is DC.
+  // Bins Next reads (from DC, bins[0]).
   int Bins() const { return bins_; }
 
   // The level for the spectrum taken at `audioTime` seconds. A time that has
@@ -51,6 +56,7 @@ class OnsetLevel {
     std::vector<float> bands;
   };
   int bins_;
+  int binsPerBand_;
   std::vector<float> now_;
   std::vector<Past> past_;  // ring, newest at newest_
   size_t newest_ = 0;

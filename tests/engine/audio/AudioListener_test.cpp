@@ -147,6 +147,28 @@ TEST(AudioListener, SpectrumWindowEndsAtTheCurrentPosition) {
   EXPECT_EQ(loudest(), 0.0f) << "the burst has left the window";
 }
 
+TEST(AudioListener, RecentSpectrumCoversOnlyTheNewestSamples) {
+  AudioListener listener(kFormat);
+  const int recent = 1024;
+  // A tone, then silence: while the silence fills the recent window, the
+  // full window still holds the tone's tail.
+  const auto voice = Playing(Tone(93.75, 0.5, 1.0), listener);
+  listener.Advance(0.5);
+  std::vector<float> bins(recent / 2);
+  listener.GetRecentSpectrumData(bins.data(), recent / 2, recent);
+  // A steady sine carries 40 x its amplitude on either window; at one band a
+  // bin it spreads over the bins around 93.75 Hz (bin 2).
+  float power = 0;
+  for (int k = 0; k <= 4; ++k) power += bins[k] * bins[k];
+  EXPECT_NEAR(std::sqrt(power), 20.0f, 0.2f);
+  listener.Advance(0.5 + 0.025);  // 25 ms of silence: more than 1024 samples, less than 2048
+  listener.GetRecentSpectrumData(bins.data(), recent / 2, recent);
+  EXPECT_EQ(*std::max_element(bins.begin(), bins.end()), 0.0f);
+  EXPECT_GT(Spectrum(listener)[0], 1.0f);
+  EXPECT_THROW(listener.GetRecentSpectrumData(bins.data(), 512, listener.SpectrumWindow() * 2), std::invalid_argument);
+  EXPECT_THROW(listener.GetRecentSpectrumData(bins.data(), 512, recent, 2), std::out_of_range);
+}
+
 TEST(AudioListener, ChannelZeroIsTheLeftChannel) {
   AudioListener listener(kFormat);
   std::vector<float> samples(48000 * 2, 0.0f);
