@@ -4,6 +4,8 @@
 // recording can be measured from a short file.
 //   quib_bench_encode_recorder [--threads N] FRAMES.bgra AUDIO.f32 COUNT OUT_DIR [WIDTH HEIGHT]
 // --threads sets the encoder's thread count instead of the recorder's choice.
+//   quib_bench_encode_recorder --print-threads
+// prints the thread count the recorder chooses here (affinity included).
 
 #include <sys/resource.h>
 
@@ -32,6 +34,10 @@ bool ReadWrapping(std::ifstream& in, void* data, size_t bytes) {
 
 int main(int argc, char** argv) {
   platform::RecorderSettings settings;
+  if (argc == 2 && std::string(argv[1]) == "--print-threads") {
+    std::printf("%d\n", settings.EncoderThreads());
+    return 0;
+  }
   if (argc > 2 && std::string(argv[1]) == "--threads") {
     settings.encoderThreads = std::atoi(argv[2]);
     argv[2] = argv[0];

@@ -26,29 +26,37 @@ PIN=${PIN:-}
 SECONDS_LONG=$(awk "BEGIN { print $N / $FPS }")
 
 # The recorder's settings, spelled for the ffmpeg CLI; x264 threads as the recorder picks
-# them: one per usable core, at most 4.
+# them on the cores given (asked of the recorder itself).
+recorder_threads() {
+  local pin=()
+  [[ -n $PIN ]] && pin=(taskset -c "$PIN")
+  "${pin[@]}" "$BUILD/bench/encode/quib_bench_encode_recorder" --print-threads
+}
 CORES=$(if [[ -n $PIN ]]; then taskset -c "$PIN" nproc; else nproc; fi)
-THREADS=$((CORES < 4 ? CORES : 4))
+THREADS=$(recorder_threads)
 X264=(-c:v libx264 -threads "$THREADS" -preset veryfast -b:v 5909760 -maxrate 5909760 -bufsize 5909760
       -g 90 -keyint_min 90 -sc_threshold 0 -pix_fmt yuv420p
       -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv)
 AAC=(-c:a aac -b:a 128k -ar $RATE -ac 2)
 TO_YUV="scale=out_color_matrix=bt709:out_range=tv:flags=bicubic"
 
-# Runs a command, prints its wall time and peak memory, and keeps the time in TIME_<name>.
+# Runs a command, prints its wall time, CPU time and peak memory, and keeps them in
+# TIME_<name>, CPU_<name> and PEAK_<name>.
 timed() {
   local name=$1; shift
   local pin=()
   [[ -n $PIN ]] && pin=(taskset -c "$PIN")
-  if ! /usr/bin/time -o "$WORK/$name.time" -f "%e %M" "${pin[@]}" "$@" >/dev/null 2>"$WORK/$name.log"; then
+  if ! /usr/bin/time -o "$WORK/$name.time" -f "%e %M %U %S" "${pin[@]}" "$@" >/dev/null 2>"$WORK/$name.log"; then
     echo "$name failed:" >&2
     cat "$WORK/$name.log" >&2
     return 1
   fi
-  local secs kb
-  read -r secs kb <"$WORK/$name.time"
-  printf '%-10s %8.2f s %8.1f MB peak\n' "$name" "$secs" "$(awk "BEGIN { print $kb / 1024 }")"
+  local secs kb user sys cpu
+  read -r secs kb user sys <"$WORK/$name.time"
+  cpu=$(awk "BEGIN { printf \"%.2f\", $user + $sys }")
+  printf '%-10s %8.2f s %8.2f s CPU %8.1f MB peak\n' "$name" "$secs" "$cpu" "$(awk "BEGIN { print $kb / 1024 }")"
   printf -v "TIME_$name" '%s' "$secs"
+  printf -v "CPU_$name" '%s' "$cpu"
   printf -v "PEAK_$name" '%s' "$(awk "BEGIN { printf \"%.0f\", $kb / 1024 }")"
 }
 

@@ -20,7 +20,10 @@ int RecorderSettings::EncoderThreads() const {
   // The cores this process may use, so a pinned run does not oversubscribe.
   cpu_set_t cpus;
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  return std::clamp(cores, 1, 4);
+  // 12.5 bytes a pixel: 11.5 MB a thread at 720 x 1280.
+  const int64_t perThread = std::max<int64_t>(int64_t{width} * height * 25 / 2, 1);
+  const int64_t affordable = 1 + std::max<int64_t>(encoderThreadMemory, 0) / perThread;
+  return static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(cores, affordable), 1, 8));
 }
 
 void RecorderSettings::Validate() const {
@@ -39,6 +42,7 @@ void RecorderSettings::Validate() const {
   Require(keyFrameInterval > 0, "keyFrameInterval must be positive, got " + std::to_string(keyFrameInterval));
   Require(queueDepth > 0, "queueDepth must be positive");
   Require(encoderThreads >= 0, "encoderThreads must not be negative");
+  Require(encoderThreadMemory >= 0, "encoderThreadMemory must not be negative");
   Require(!cacheDir.empty(), "cacheDir is not set");
   std::error_code ec;
   Require(std::filesystem::is_directory(cacheDir, ec), "cacheDir " + cacheDir.string() + " is not a folder");

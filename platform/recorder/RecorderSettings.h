@@ -28,10 +28,12 @@ struct RecorderSettings {
   std::string audioEncoder = "aac";
   std::string preset = "veryfast";
   int queueDepth = 3;  // frames waiting for the encoder before a commit blocks
-  // x264 frame threads; 0 takes one per core this process may run on, at most
-  // 4: each holds about 12 MB of pictures at 720 x 1280, and beyond four the
-  // frame drawing, not the encoder, sets the pace.
+  // x264 frame threads; 0 chooses: one per core this process may run on, at
+  // most 8 (more gain nothing while one thread draws the frames), and no more
+  // than encoderThreadMemory pays for: each thread beyond the first holds
+  // about 11.5 MB of pictures at 720 x 1280 (measured, docs/benchmarks.md).
   int encoderThreads = 0;
+  int64_t encoderThreadMemory = int64_t{64} << 20;
 
   int KeyFrameDistance() const { return keyFrameInterval * frameRate; }
   int EncoderThreads() const;
