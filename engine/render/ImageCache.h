@@ -18,7 +18,7 @@ namespace engine {
 
 class ImageCache {
  public:
-  enum class Kind : int { Scaled, Gradient, Tone, Light, Sprite, Opaque, Crop };
+  enum class Kind : int { Scaled, Gradient, Tone, Light, Sprite, Opaque, Crop, Half };
 
   struct Key {
     const Image* source = nullptr;

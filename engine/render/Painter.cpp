@@ -523,11 +523,40 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
   }
   const bool white = tint.IsWhite();
   BandPool* bands = renderer_.Bands();
-  if (!scaled && !integerBlit && !axisAligned && !radial && white && tint.a >= 1 && blend == BlendMode::Normal &&
-      std::hypot(m.xx, m.yx) >= 0.75 && std::hypot(m.xy, m.yy) >= 0.75 && BilinearLoopAvailable()) {
-    const Affine inverse = m.Inverse();
-    ForBands(bands, box.y0, box.y1, 32,
-             [&](int y0, int y1) { BlendBilinear(img, ix, iy, iw, ih, inverse, target_, box.x0, y0, box.x1, y1); });
+  // Turned pictures, and scaled ones that are faded or tinted, go through the
+  // renderer's own bilinear loop: pixman would take its generic fetcher for
+  // them. An opaque white scaled draw stays with pixman's fast path. A
+  // pre-scaled copy is painted by the same loop, so the picture does not
+  // change when the copy takes over.
+  double scaleX = std::hypot(m.xx, m.yx), scaleY = std::hypot(m.xy, m.yy);
+  // A turned picture drawn well below its size is sampled from halved copies
+  // of its crop, as from mipmap levels, until bilinear sampling suffices.
+  ImagePtr reduced;
+  Affine reducedToTarget = m;
+  if (!axisAligned && !radial && source.shared && BilinearLoopAvailable()) {
+    for (int level = 0; level < 8 && (scaleX < 0.75 || scaleY < 0.75); ++level) {
+      reduced = renderer_.Halved(reduced ? reduced : renderer_.Cropped(source.shared, ix, iy, iw, ih));
+      reducedToTarget = reducedToTarget * Affine::Scale(2, 2);
+      scaleX *= 2;
+      scaleY *= 2;
+    }
+  }
+  const bool bilinearScale = scaleX >= 0.75 && scaleY >= 0.75;
+  if ((scaled || (!integerBlit && bilinearScale)) && !radial && (!axisAligned || !white || tint.a < 1) &&
+      BilinearLoopAvailable()) {
+    const Image& from = scaled ? *scaled : reduced ? *reduced : img;
+    const bool whole = scaled || reduced;
+    const int fx = whole ? 0 : ix, fy = whole ? 0 : iy;
+    const int fw = whole ? from.width : iw, fh = whole ? from.height : ih;
+    const Affine inverse = scaled ? Affine::Translate(-quadBox.x0, -quadBox.y0) : reducedToTarget.Inverse();
+    BilinearPaint paint;
+    const float channels[4] = {tint.b * tint.a, tint.g * tint.a, tint.r * tint.a, tint.a};
+    for (int i = 0; i < 4; ++i) paint.factors[i] = static_cast<uint16_t>(std::lround(channels[i] * 256));
+    paint.additive = blend == BlendMode::Additive;
+    paint.padEdges = axisAligned;
+    ForBands(bands, box.y0, box.y1, 32, [&](int y0, int y1) {
+      BlendBilinear(from, fx, fy, fw, fh, inverse, target_, box.x0, y0, box.x1, y1, paint);
+    });
     return;
   }
 

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer2D.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -80,6 +81,33 @@ ImagePtr Renderer2D::Cropped(const ImagePtr& source, int x, int y, int w, int h)
   if (ImagePtr hit = cache_.Find(key, source)) return hit;
   auto made = std::make_shared<Image>(w, h);
   for (int row = 0; row < h; ++row) std::memcpy(made->Row(row), source->Row(y + row) + x, static_cast<size_t>(w) * 4);
+  cache_.Store(key, source, made);
+  InheritOpacity(source, made);
+  return made;
+}
+
+ImagePtr Renderer2D::Halved(const ImagePtr& source) {
+  if (!source || source->Empty()) return source;
+  ImageCache::Key key{source.get(), ImageCache::Kind::Half, {}};
+  if (ImagePtr hit = cache_.Find(key, source)) return hit;
+  const Image& from = *source;
+  auto made = std::make_shared<Image>((from.width + 1) / 2, (from.height + 1) / 2);
+  for (int y = 0; y < made->height; ++y) {
+    const uint32_t* r0 = from.Row(2 * y);
+    const uint32_t* r1 = from.Row(std::min(2 * y + 1, from.height - 1));
+    uint32_t* out = made->Row(y);
+    for (int x = 0; x < made->width; ++x) {
+      const int x0 = 2 * x, x1 = std::min(2 * x + 1, from.width - 1);
+      // Two channels at a time, each in its own 16 bits.
+      auto sum = [&](uint32_t mask, int shift) {
+        return ((r0[x0] >> shift) & mask) + ((r0[x1] >> shift) & mask) + ((r1[x0] >> shift) & mask) +
+               ((r1[x1] >> shift) & mask);
+      };
+      const uint32_t rb = (sum(0xff00ff, 0) + 0x20002) >> 2 & 0xff00ff;
+      const uint32_t ag = (sum(0xff00ff, 8) + 0x20002) >> 2 & 0xff00ff;
+      out[x] = rb | ag << 8;
+    }
+  }
   cache_.Store(key, source, made);
   InheritOpacity(source, made);
   return made;

@@ -48,6 +48,10 @@ class Renderer2D {
   ImagePtr Tone(const ImagePtr& source, const ToneEffect& effect);
   ImagePtr Lit(const ImagePtr& source, Color gain);
   ImagePtr Cropped(const ImagePtr& source, int x, int y, int w, int h);
+  // Half the size, each pixel the mean of the 2 x 2 it covers (an odd last
+  // row or column repeats itself): what a strongly reduced turned picture is
+  // sampled from, as a mipmap level would be.
+  ImagePtr Halved(const ImagePtr& source);
   // Whether every pixel of the image is opaque (computed once per image).
   bool Opaque(const ImagePtr& source);
 

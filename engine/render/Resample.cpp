@@ -1,10 +1,11 @@
 #include "engine/render/Resample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace engine {
@@ -17,12 +18,30 @@ bool BilinearLoopAvailable() {
 #endif
 }
 
+BilinearPath BestBilinearPath() {
+#if defined(__SSE2__)
+  static const BilinearPath best = __builtin_cpu_supports("avx2") ? BilinearPath::Avx2 : BilinearPath::Sse2;
+  return best;
+#else
+  return BilinearPath::Sse2;
+#endif
+}
+
 #if defined(__SSE2__)
 namespace {
 
-// Seven-bit weights as pixman uses: (top pair / bottom pair) blended by wx, wy.
-// Each pair holds two neighbouring pixels in its low 64 bits.
-inline uint32_t Bilinear(__m128i topPair, __m128i bottomPair, int wx, int wy) {
+// Where one target pixel samples: the top-left tap and seven-bit weights, as
+// pixman uses.
+struct Tap {
+  int u, v, wx, wy;
+};
+
+inline Tap TapAt(int64_t u, int64_t v) { return {int(u >> 16), int(v >> 16), int(u >> 9) & 0x7f, int(v >> 9) & 0x7f}; }
+
+// One pixel, bilinear: (top pair / bottom pair) blended by wx, wy. Each pair
+// holds two neighbouring pixels in its low 64 bits. The result as words
+// (b, g, r, a) in the low half.
+inline __m128i Bilinear1(__m128i topPair, __m128i bottomPair, int wx, int wy) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i top = _mm_unpacklo_epi8(topPair, zero);
   const __m128i bottom = _mm_unpacklo_epi8(bottomPair, zero);
@@ -32,62 +51,179 @@ inline uint32_t Bilinear(__m128i topPair, __m128i bottomPair, int wx, int wy) {
   const __m128i weights = _mm_set1_epi32(int(uint32_t(wx) << 16 | uint32_t(128 - wx)));
   __m128i sum = _mm_madd_epi16(pairs, weights);
   sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << 13)), 14);
-  sum = _mm_packs_epi32(sum, zero);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+  return _mm_packs_epi32(sum, zero);
 }
 
-inline uint32_t Over(uint32_t s, uint32_t d) {
-  const uint32_t a = s >> 24;
-  if (a == 255) return s;
-  if (s == 0) return d;
-  const uint32_t k = 255 - a;
-  uint32_t rb = (d & 0xff00ff) * k + 0x800080;
-  rb = ((rb + (rb >> 8 & 0xff00ff)) >> 8) & 0xff00ff;
-  uint32_t ag = (d >> 8 & 0xff00ff) * k + 0x800080;
-  ag = (ag + (ag >> 8 & 0xff00ff)) & 0xff00ff00;
-  return s + (rb | ag);  // premultiplied: no channel can pass 255
+// Words of sampled pixels, tinted (rounded, as pixman's masks round), onto
+// words of the target's pixels.
+inline __m128i Paint(__m128i s, __m128i d, __m128i factors, bool additive) {
+  s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, factors), _mm_set1_epi16(128)), 8);
+  if (additive) return _mm_adds_epu16(s, d);  // saturated by the byte pack
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a)), _mm_set1_epi16(128));
+  t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_add_epi16(s, t);
 }
 
-}  // namespace
+struct Sampler {
+  const Image& source;
+  int cropX, cropY, cropW, cropH;
+  bool pad;
 
-bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cropH, const Affine& m, Image& target,
-                   int x0, int y0, int x1, int y1) {
-  if (cropW <= 0 || cropH <= 0) return true;
+  bool Inside(const Tap& t) const { return t.u >= 0 && t.v >= 0 && t.u + 1 < cropW && t.v + 1 < cropH; }
+  // Whether the pixel samples anything at all.
+  bool Touches(const Tap& t) const { return pad || (t.u >= -1 && t.v >= -1 && t.u < cropW && t.v < cropH); }
+  const uint32_t* Row(int v) const { return source.Row(cropY + v) + cropX; }
+  uint32_t At(int u, int v) const {
+    if (pad) return Row(std::clamp(v, 0, cropH - 1))[std::clamp(u, 0, cropW - 1)];
+    if (u < 0 || v < 0 || u >= cropW || v >= cropH) return 0;
+    return Row(v)[u];
+  }
+  __m128i Sample(const Tap& t) const {
+    if (Inside(t))
+      return Bilinear1(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(t.v) + t.u)),
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(t.v + 1) + t.u)), t.wx, t.wy);
+    return Bilinear1(_mm_set_epi32(0, 0, int(At(t.u + 1, t.v)), int(At(t.u, t.v))),
+                     _mm_set_epi32(0, 0, int(At(t.u + 1, t.v + 1)), int(At(t.u, t.v + 1))), t.wx, t.wy);
+  }
+};
+
+// One pixel, whatever its taps: the edges, and rows' ends.
+inline void PaintOne(const Sampler& s, const Tap& t, uint32_t* out, __m128i factors, bool additive) {
+  if (!s.Touches(t)) return;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
+  const __m128i p = Paint(s.Sample(t), d, factors, additive);
+  *out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, zero)));
+}
+
+// Two pixels whose taps lie inside the crop.
+inline void PaintTwo(const Sampler& s, const Tap* t, uint32_t* out, __m128i factors, bool additive) {
+  const __m128i zero = _mm_setzero_si128();
+  auto pair = [&](const Tap& k, int dv) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.Row(k.v + dv) + k.u)); };
+  const __m128i top = _mm_unpacklo_epi64(pair(t[0], 0), pair(t[1], 0));
+  const __m128i bottom = _mm_unpacklo_epi64(pair(t[0], 1), pair(t[1], 1));
+  auto horizontal = [&](__m128i topWords, __m128i bottomWords, const Tap& k) {
+    const __m128i vert = _mm_add_epi16(_mm_mullo_epi16(topWords, _mm_set1_epi16(short(128 - k.wy))),
+                                       _mm_mullo_epi16(bottomWords, _mm_set1_epi16(short(k.wy))));
+    const __m128i pairs = _mm_unpacklo_epi16(vert, _mm_srli_si128(vert, 8));
+    const __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(int(uint32_t(k.wx) << 16 | uint32_t(128 - k.wx))));
+    return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << 13)), 14);
+  };
+  const __m128i a = horizontal(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), t[0]);
+  const __m128i b = horizontal(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), t[1]);
+  const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
+  const __m128i p = Paint(_mm_packs_epi32(a, b), d, factors, additive);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(p, zero));
+}
+
+#define QUIB_AVX2 __attribute__((target("avx2")))
+
+QUIB_AVX2 inline __m256i Broadcast2x16(int low, int high) {
+  return _mm256_set_m128i(_mm_set1_epi16(short(high)), _mm_set1_epi16(short(low)));
+}
+
+// Four pixels whose taps lie inside the crop: pixels 0 and 2 in the low
+// halves of the two lanes, 1 and 3 in the high halves.
+QUIB_AVX2 void PaintFour(const Sampler& s, const Tap* t, uint32_t* out, const uint16_t f[4], bool additive) {
+  auto pair = [&](const Tap& k, int dv) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.Row(k.v + dv) + k.u)); };
+  const __m256i top = _mm256_set_m128i(_mm_unpacklo_epi64(pair(t[2], 0), pair(t[3], 0)),
+                                       _mm_unpacklo_epi64(pair(t[0], 0), pair(t[1], 0)));
+  const __m256i bottom = _mm256_set_m128i(_mm_unpacklo_epi64(pair(t[2], 1), pair(t[3], 1)),
+                                          _mm_unpacklo_epi64(pair(t[0], 1), pair(t[1], 1)));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i round = _mm256_set1_epi32(1 << 13);
+  const __m256i topEven = _mm256_unpacklo_epi8(top, zero), bottomEven = _mm256_unpacklo_epi8(bottom, zero);
+  const __m256i topOdd = _mm256_unpackhi_epi8(top, zero), bottomOdd = _mm256_unpackhi_epi8(bottom, zero);
+  const __m256i wyEven = Broadcast2x16(t[0].wy, t[2].wy), wyOdd = Broadcast2x16(t[1].wy, t[3].wy);
+  const __m256i c128 = _mm256_set1_epi16(128);
+  const __m256i vEven = _mm256_add_epi16(_mm256_mullo_epi16(topEven, _mm256_sub_epi16(c128, wyEven)),
+                                         _mm256_mullo_epi16(bottomEven, wyEven));
+  const __m256i vOdd = _mm256_add_epi16(_mm256_mullo_epi16(topOdd, _mm256_sub_epi16(c128, wyOdd)),
+                                        _mm256_mullo_epi16(bottomOdd, wyOdd));
+  auto wx = [](const Tap& k) { return int(uint32_t(k.wx) << 16 | uint32_t(128 - k.wx)); };
+  const __m256i wxEven = _mm256_set_m128i(_mm_set1_epi32(wx(t[2])), _mm_set1_epi32(wx(t[0])));
+  const __m256i wxOdd = _mm256_set_m128i(_mm_set1_epi32(wx(t[3])), _mm_set1_epi32(wx(t[1])));
+  __m256i even = _mm256_madd_epi16(_mm256_unpacklo_epi16(vEven, _mm256_srli_si256(vEven, 8)), wxEven);
+  __m256i odd = _mm256_madd_epi16(_mm256_unpacklo_epi16(vOdd, _mm256_srli_si256(vOdd, 8)), wxOdd);
+  even = _mm256_srli_epi32(_mm256_add_epi32(even, round), 14);
+  odd = _mm256_srli_epi32(_mm256_add_epi32(odd, round), 14);
+  // Lane-wise packing puts the pixels in order: 0 1 | 2 3.
+  __m256i p = _mm256_packs_epi32(even, odd);
+  const __m256i factors = _mm256_setr_epi16(f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3],
+                                            f[0], f[1], f[2], f[3]);
+  p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, factors), c128), 8);
+  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  const __m256i d = _mm256_cvtepu8_epi16(dst);
+  if (additive) {
+    p = _mm256_adds_epu16(p, d);
+  } else {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xff), 0xff);
+    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)), c128);
+    k = _mm256_srli_epi16(_mm256_add_epi16(k, _mm256_srli_epi16(k, 8)), 8);
+    p = _mm256_add_epi16(p, k);
+  }
+  const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(p, p), _MM_SHUFFLE(3, 1, 2, 0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+}
+
+template <int N, typename Group>
+void Rows(const Sampler& s, const Affine& m, Image& target, int x0, int y0, int x1, int y1, const BilinearPaint& paint,
+          Group group) {
+  const __m128i factors = _mm_setr_epi16(short(paint.factors[0]), short(paint.factors[1]), short(paint.factors[2]),
+                                         short(paint.factors[3]), short(paint.factors[0]), short(paint.factors[1]),
+                                         short(paint.factors[2]), short(paint.factors[3]));
   // 16.16 steps along a target row; sampling points are pixel centres, moved
   // by half a pixel so the integer part names the top-left tap.
   const int64_t dux = std::llround(m.xx * 65536), dvx = std::llround(m.yx * 65536);
-  auto at = [&](int u, int v) -> uint32_t {
-    if (u < 0 || v < 0 || u >= cropW || v >= cropH) return 0;
-    return source.Row(cropY + v)[cropX + u];
-  };
   for (int y = y0; y < y1; ++y) {
     const double cx = x0 + 0.5, cy = y + 0.5;
     int64_t u = std::llround((m.xx * cx + m.xy * cy + m.x0 - 0.5) * 65536);
     int64_t v = std::llround((m.yx * cx + m.yy * cy + m.y0 - 0.5) * 65536);
     uint32_t* out = target.Row(y);
-    for (int x = x0; x < x1; ++x, u += dux, v += dvx) {
-      const int iu = int(u >> 16), iv = int(v >> 16);
-      if (iu < -1 || iv < -1 || iu >= cropW || iv >= cropH) continue;
-      const int wx = int(u >> 9) & 0x7f, wy = int(v >> 9) & 0x7f;
-      uint32_t s;
-      if (iu >= 0 && iv >= 0 && iu + 1 < cropW && iv + 1 < cropH) {
-        const uint32_t* r0 = source.Row(cropY + iv) + cropX + iu;
-        const uint32_t* r1 = source.Row(cropY + iv + 1) + cropX + iu;
-        s = Bilinear(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
-                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), wx, wy);
-      } else {
-        s = Bilinear(_mm_set_epi32(0, 0, int(at(iu + 1, iv)), int(at(iu, iv))),
-                     _mm_set_epi32(0, 0, int(at(iu + 1, iv + 1)), int(at(iu, iv + 1))), wx, wy);
+    int x = x0;
+    for (; x + N <= x1; x += N) {
+      Tap t[N];
+      bool inside = true;
+      for (int i = 0; i < N; ++i, u += dux, v += dvx) {
+        t[i] = TapAt(u, v);
+        inside = inside && s.Inside(t[i]);
       }
-      out[x] = Over(s, out[x]);
+      if (inside) {
+        group(t, out + x);
+      } else {
+        for (int i = 0; i < N; ++i) PaintOne(s, t[i], out + x + i, factors, paint.additive);
+      }
     }
+    for (; x < x1; ++x, u += dux, v += dvx) PaintOne(s, TapAt(u, v), out + x, factors, paint.additive);
+  }
+}
+
+}  // namespace
+
+bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cropH, const Affine& m, Image& target,
+                   int x0, int y0, int x1, int y1, const BilinearPaint& paint, BilinearPath path) {
+  if (cropW <= 0 || cropH <= 0) return true;
+  const Sampler s{source, cropX, cropY, cropW, cropH, paint.padEdges};
+  if (path == BilinearPath::Avx2 && BestBilinearPath() == BilinearPath::Avx2) {
+    Rows<4>(s, m, target, x0, y0, x1, y1, paint,
+            [&](const Tap* t, uint32_t* out) { PaintFour(s, t, out, paint.factors, paint.additive); });
+  } else {
+    const __m128i factors = _mm_setr_epi16(short(paint.factors[0]), short(paint.factors[1]), short(paint.factors[2]),
+                                           short(paint.factors[3]), short(paint.factors[0]), short(paint.factors[1]),
+                                           short(paint.factors[2]), short(paint.factors[3]));
+    Rows<2>(s, m, target, x0, y0, x1, y1, paint,
+            [&](const Tap* t, uint32_t* out) { PaintTwo(s, t, out, factors, paint.additive); });
   }
   return true;
 }
 
 #else
 
-bool BlendBilinear(const Image&, int, int, int, int, const Affine&, Image&, int, int, int, int) { return false; }
+bool BlendBilinear(const Image&, int, int, int, int, const Affine&, Image&, int, int, int, int, const BilinearPaint&,
+                   BilinearPath) {
+  return false;
+}
 
 #endif
 

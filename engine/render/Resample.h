@@ -1,24 +1,43 @@
 #pragma once
-// Bilinear drawing of a turned (or sheared, or mirrored) picture: the general
-// transform path for the common case of an untinted, opaque-alpha draw. Pixman's
-// generic affine fetcher costs about 11 ns a pixel; this loop does the same
-// sampling with SSE2 at a fraction of that, which is what keeps a spinning
-// full-screen photo inside the frame budget.
+// Bilinear drawing of a transformed picture: the general transform path for
+// turned, sheared or mirrored pictures and for scaled ones whose scale changes
+// every frame, faded, tinted and blended as the content draws them. Pixman's
+// generic affine fetcher costs about 12 ns a pixel and takes every tinted or
+// faded draw there; this loop samples with SSE2, two pixels at a time, or
+// with AVX2, four at a time, chosen at run time.
+
+#include <cstdint>
 
 #include "engine/render/Image.h"
 #include "engine/util/Math.h"
 
 namespace engine {
 
-// Alpha-blends `source`'s pixels [cropX, cropX + cropW) × [cropY, cropY + cropH)
-// over `target` in the box [x0, x1) × [y0, y1). `targetToSource` maps target
-// pixel coordinates to crop coordinates; samples outside the crop are
-// transparent, so edges fade over one pixel. Returns false, drawing nothing,
-// where the processor lacks the instructions; the caller then draws otherwise.
-// Whether BlendBilinear can draw on this build.
-bool BilinearLoopAvailable();
+struct BilinearPaint {
+  // 0..256 factors (b, g, r, a) applied to the sampled premultiplied pixel:
+  // the premultiplied tint, its alpha carrying the fade.
+  uint16_t factors[4] = {256, 256, 256, 256};
+  bool additive = false;  // saturating add instead of "over"
+  // Samples beyond the crop repeat its edge pixels (axis-aligned draws that
+  // end on whole pixels); otherwise they are transparent, so a turned
+  // picture's edges fade over one pixel.
+  bool padEdges = false;
+};
 
+enum class BilinearPath { Sse2, Avx2 };
+
+// Whether BlendBilinear can draw on this build, and the path it takes here.
+bool BilinearLoopAvailable();
+BilinearPath BestBilinearPath();
+
+// Blends `source`'s pixels [cropX, cropX + cropW) × [cropY, cropY + cropH)
+// into `target` in the box [x0, x1) × [y0, y1). `targetToSource` maps target
+// pixel coordinates to crop coordinates. Returns false, drawing nothing,
+// where the processor lacks the instructions; the caller then draws
+// otherwise. Every path gives the same pixels; a path the processor lacks
+// falls back to the best one it has.
 bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cropH, const Affine& targetToSource,
-                   Image& target, int x0, int y0, int x1, int y1);
+                   Image& target, int x0, int y0, int x1, int y1, const BilinearPaint& paint = {},
+                   BilinearPath path = BestBilinearPath());
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // Small synthetic pictures for the renderer's tests, made in code so every
 // case shows its fault without binary fixtures.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +20,17 @@ inline int A(uint32_t p) { return p >> 24; }
 inline int R(uint32_t p) { return p >> 16 & 0xff; }
 inline int G(uint32_t p) { return p >> 8 & 0xff; }
 inline int B(uint32_t p) { return p & 0xff; }
+
+// The largest difference of any channel of any pixel.
+inline int MaxDiff(const Image& a, const Image& b) {
+  int d = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint32_t p = a.At(x, y), q = b.At(x, y);
+      d = std::max({d, std::abs(A(p) - A(q)), std::abs(R(p) - R(q)), std::abs(G(p) - G(q)), std::abs(B(p) - B(q))});
+    }
+  return d;
+}
 
 inline Image Solid(int w, int h, uint32_t px) {
   Image img(w, h);

@@ -20,16 +20,6 @@ Quad At(float x, float y, float w, float h) {
   return q;
 }
 
-int MaxDiff(const Image& a, const Image& b) {
-  int d = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const uint32_t p = a.At(x, y), q = b.At(x, y);
-      d = std::max({d, std::abs(A(p) - A(q)), std::abs(R(p) - R(q)), std::abs(G(p) - G(q)), std::abs(B(p) - B(q))});
-    }
-  return d;
-}
-
 TEST(Painter, ClearWritesThePremultipliedColour) {
   Renderer2D r;
   Image target(3, 2);
@@ -376,9 +366,8 @@ TEST(Painter, CacheForgetsPicturesThatAreGone) {
   EXPECT_EQ(r.Cache().Entries(), 0u);
 }
 
-// Untinted turned pictures take the renderer's own bilinear loop, tinted
-// ones pixman's; both must sample the same points (a half-pixel slip differs
-// by ~100, the two paths' rounding by a few levels).
+// A tint that rounds to white draws as no tint does: the tint is applied
+// after sampling, at the same points (a half-pixel slip differs by ~100).
 TEST(Painter, TurnedPicturesDrawAlikeOnBothTransformPaths) {
   const ImagePtr photo = Share(Photo(50, 30, 3));
   for (double angle : {7.0, 90.0, 200.0}) {
