@@ -16,12 +16,16 @@ class EffectPlaceholder : public engine::Component {
  public:
   bool _IsAffectedToUserSetting = false;
   engine::Ref<TemplateDataD> _TemplateData;
+  // The effect follows the threshold suggested for the song ("auto"), with
+  // the placeholder's own threshold until there is one.
+  bool autoBeats = false;
 
   bool WantsUpdate() const override { return false; }
 
   void Start() override {
     Effect* effect = gameObject().template AddComponent<Effect>();
     Configure(*effect);
+    effect->autoBias = autoBeats;
     effect->_IsAffectedToUserSetting = _IsAffectedToUserSetting;
     if (!_IsAffectedToUserSetting) return;
     if (auto* data = _TemplateData.Get()) (data->AllUsedSynchronizablePlugins.*List).push_back(effect);
@@ -32,6 +36,7 @@ class EffectPlaceholder : public engine::Component {
   void PlaceholderFields(engine::FieldVisitor& v) {
     engine::Field(v, "_IsAffectedToUserSetting", _IsAffectedToUserSetting);
     engine::Field(v, "_TemplateData", _TemplateData);
+    engine::Field(v, "autoBeats", autoBeats);
   }
 };
 

@@ -55,7 +55,7 @@ Names FieldNames(R& record) {
   return c.names;
 }
 
-Names Tail() { return {"_IsAffectedToUserSetting", "_TemplateData"}; }
+Names Tail() { return {"_IsAffectedToUserSetting", "_TemplateData", "autoBeats"}; }
 Names With(Names head, const Names& tail = Tail()) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
@@ -375,6 +375,26 @@ TEST_F(Placeholders, OnlyUserAdjustableEffectsWithATemplateJoinTheRegistry) {
     EXPECT_EQ(data->AllUsedSynchronizablePlugins._SynchronizeLight.size(), c.joins ? 1u : 0u);
     engine().DestroyImmediate(root);
   }
+}
+
+TEST_F(Placeholders, AnAutoPlaceholderFollowsTheSongsSuggestedThreshold) {
+  auto* root = Object("Template", true);
+  auto* automatic = Add<quib::AddInSynchronizeLight>(Object("Auto"));
+  automatic->Beats = 14;
+  automatic->autoBeats = true;
+  auto* fixed = Add<quib::AddInSynchronizeLight>(root);
+  fixed->Beats = 14;
+  Frame(0);
+  auto* followed = automatic->gameObject().GetComponent<quib::SynchronizeLight>();
+  auto* kept = root->GetComponent<quib::SynchronizeLight>();
+  ASSERT_NE(followed, nullptr);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(followed->bias, 14) << "no suggestion yet";
+  quib::AudioSpectrum::suggestedBias = 6.5f;
+  Frame(0);
+  EXPECT_EQ(followed->bias, 6.5f);
+  EXPECT_EQ(kept->bias, 14);
+  quib::AudioSpectrum::suggestedBias = 0;
 }
 
 TEST_F(Placeholders, TwoOfAKindAddTwoEffectsThatJoinInTheOrderTheyRun) {
