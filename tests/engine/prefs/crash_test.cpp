@@ -83,12 +83,17 @@ std::optional<std::int64_t> Read(const PreferenceStore& store, const Key& key) {
   return std::nullopt;
 }
 
-[[noreturn]] void RunWriter(const std::filesystem::path& file, std::int64_t start) {
+// Tells the parent through `done` after each committed write, so the parent
+// can place its kill among the writes however slow the machine is.
+[[noreturn]] void RunWriter(const std::filesystem::path& file, std::int64_t start, int done) {
   try {
     PreferenceStore store(file);
     const std::vector<Key> keys = Keys();
     for (std::int64_t n = start;; ++n) {
-      for (const Key& key : keys) Write(store, key, n);
+      for (const Key& key : keys) {
+        Write(store, key, n);
+        if (::write(done, "w", 1) != 1) _exit(4);
+      }
     }
   } catch (...) {
     _exit(3);
@@ -117,16 +122,30 @@ TEST(PreferenceCrash, AKilledWriterLeavesOldOrNewValues) {
   std::vector<std::optional<std::int64_t>> previous(keys.size());
   std::int64_t highest = 0;
   std::mt19937 random(7001);
-  std::uniform_int_distribution<int> delayMs(0, 40);
+  // Kill after a random number of committed writes, then a little later, so
+  // the kill lands inside the next write or between two of them.
+  std::uniform_int_distribution<int> commits(0, 30);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
   int roundsWithWrites = 0;
 
   for (int round = 0; round < 40; ++round) {
     const std::int64_t start = highest + 1;
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) RunWriter(file, start);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    if (child == 0) {
+      close(done[0]);
+      RunWriter(file, start, done[1]);
+    }
+    close(done[1]);
+    const int wait = commits(random);
+    char byte = 0;
+    for (int k = 0; k < wait && ::read(done[0], &byte, 1) == 1; ++k) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     kill(child, SIGKILL);
+    close(done[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, exit "
