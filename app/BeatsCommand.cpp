@@ -7,10 +7,10 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/Setup.h"
 #include "beat/AudioSpectrum.h"
 #include "beat/SoundSyncer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/audio/BandZeroTrace.h"
 #include "engine/audio/BeatThreshold.h"
 #include "engine/core/Engine.h"
@@ -162,10 +162,11 @@ int RunBeats(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << (o.csv ? "# " : "") << line;
   }
 
-  engine::EngineSettings settings;
-  settings.fixedStep = 1.0 / o.fps;
-  engine::Engine engine(settings);
-  engine::AudioSystem audio(engine);
+  RunSettings settings;
+  settings.mode = RunMode::Beats;
+  settings.engine.fixedStep = 1.0 / o.fps;
+  AppRun run(settings);
+  engine::Engine& engine = run.engine();
 
   // The analyser's object comes first, so effects read this frame's level.
   auto* songObject = engine.CreateObject("Song");

@@ -13,14 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Setup.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/view/RenderSystem.h"
 #include "platform/android/JsonLinesHostPlugin.h"
 #include "platform/android/Platform.h"
 #include "shell/APPMANAGER.h"
@@ -87,36 +85,32 @@ class Session {
     if (platform.IsHosted()) platform.SetHostPlugin(plugin_);
     platform_ = &platform;
 
-    engine::Run::Current().app.platform =
-        opt_.standalone ? engine::RuntimePlatform::Standalone : engine::RuntimePlatform::Android;
-    engine::Run::Current().app.identifier = ps.applicationId;
-    engine::Run::Current().app.persistentDataPath = opt_.dataDir;
-    engine::Run::Current().app.streamingAssetsPath = ps.readOnlyDataFolder.string();
+    RunSettings rs;
+    rs.mode = RunMode::Host;
+    rs.app = engine::AppFacts{};
+    rs.app->platform = opt_.standalone ? engine::RuntimePlatform::Standalone : engine::RuntimePlatform::Android;
+    rs.app->identifier = ps.applicationId;
+    rs.app->persistentDataPath = opt_.dataDir;
+    rs.app->streamingAssetsPath = ps.readOnlyDataFolder.string();
+    rs.root = opt_.scenesDir;
+    rs.engine.clock = opt_.wallClock ? engine::ClockKind::Wall : engine::ClockKind::Fixed;
+    rs.engine.seed = opt_.seed;
+    rs.engine.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
     engine::Run::Current().screen.width = ps.screen.width;
     engine::Run::Current().screen.height = ps.screen.height;
     SetPermissions(&platform.Permissions());
     engine::PlayerPrefs::Open(opt_.dataDir);
 
-    RegisterAllTypes();
-    engine::AssetDb::Clear();  // a new run: shared record assets start from their files
-    engine::AssetDb::SetRoot(opt_.scenesDir);
-    if (opt_.log) engine::AssetDb::Load<APPMANAGER>("config/APPMANAGER.asset.json")->isLogEnabled = true;
-
-    engine::EngineSettings es;
-    es.clock = opt_.wallClock ? engine::ClockKind::Wall : engine::ClockKind::Fixed;
-    es.seed = opt_.seed;
-    es.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
     int status = 0;
     {
-      engine::Engine engine(es);
+      AppRun run(rs);  // a new run: shared record assets start from their files
+      if (opt_.log) engine::AssetDb::Load<APPMANAGER>("config/APPMANAGER.asset.json")->isLogEnabled = true;
+      engine::Engine& engine = run.engine();
       engine_ = &engine;
-      AddModuleSystems(engine);
-      engine::AudioSystem audio(engine);
-      engine::RenderSystem render(engine);
       engine.onUndeliverable = [this](const engine::HostMessage& m, const std::string& why) {
         Error("message " + m.object + "." + m.method + " not delivered: " + why);
       };
-      engine.ReplaceActiveScene(0, es.scenes[0]);
+      engine.ReplaceActiveScene(0, rs.engine.scenes[0]);
       Frame();  // the first frame: the launch starts
       status = opt_.wallClock ? RunWall(in) : RunFixed(in);
       platform.Ui().WaitIdle();

@@ -7,7 +7,6 @@
 
 #include "app/Setup.h"
 #include "engine/render/PngFile.h"
-#include "engine/view/SceneSnapshot.h"
 
 namespace quib {
 
@@ -35,12 +34,11 @@ int RunSceneRenderPngs(const std::string& scenePath, const std::vector<double>& 
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
   try {
-    engine::SceneSnapshot snapshot(scenePath);
-    app::AddModuleSystems(snapshot.engine());  // animation and particles run as in a real scene
+    app::AppRun run(app::SceneRunSettings(app::RunMode::ScenePng, scenePath));
     for (double t : sorted) {
       char name[64];
       std::snprintf(name, sizeof name, "at-%.3f.png", t);
-      engine::WritePng(snapshot.At(t), (std::filesystem::path(outDir) / name).string());
+      engine::WritePng(run.At(t), (std::filesystem::path(outDir) / name).string());
     }
   } catch (const std::exception& e) {
     err << "scene render: " << e.what() << "\n";

@@ -13,7 +13,6 @@ extern "C" {
 }
 
 #include "app/Setup.h"
-#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -22,7 +21,6 @@ extern "C" {
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/view/RenderSystem.h"
-#include "engine/view/SceneSnapshot.h"
 #include "platform/recorder/FixedClock.h"
 #include "platform/recorder/Mp4Recorder.h"
 
@@ -112,19 +110,10 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     song->StartBeatSuggestion();
     double seconds = o.seconds > 0 ? o.seconds : song->clip->Length();
 
-    const std::string root = engine::SceneSnapshot::RootFor(o.scene);
-    engine::AssetDb::Clear();
-    engine::AssetDb::SetRoot(root);
-    engine::Resources::SetRoot(fs::is_directory(fs::path(root) / "Resources")
-                                   ? (fs::path(root) / "Resources").string()
-                                   : (fs::path(DefaultScenesDir()) / "Resources").string());
-    engine::EngineSettings es;
-    es.clock = engine::ClockKind::Fixed;
-    engine::Engine engine(es);
-    AddModuleSystems(engine);
-    engine::AudioSystem audio(engine);
-    engine::RenderSystem render(engine);
-    engine.ReplaceActiveScene(0, fs::absolute(o.scene).lexically_normal().string());
+    AppRun run(SceneRunSettings(RunMode::SceneVideo, o.scene));
+    engine::Engine& engine = run.engine();
+    engine::AudioSystem& audio = *run.audio();
+    engine::RenderSystem& render = *run.render();
 
     platform::RecorderSettings rs;
     rs.width = engine::Screen::width();

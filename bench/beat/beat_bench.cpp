@@ -9,13 +9,13 @@
 #include <memory>
 #include <numbers>
 
+#include "app/Setup.h"
 #include "beat/AudioSpectrum.h"
 #include "beat/SynchronizeImageFill.h"
 #include "beat/SynchronizeLight.h"
 #include "beat/SynchronizeRotation.h"
 #include "beat/SynchronizeScale.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/LightSource.h"
 #include "engine/ui/UiImage.h"
@@ -35,6 +35,12 @@ std::shared_ptr<engine::AudioClipAsset> Bursts(double seconds) {
       std::make_shared<engine::AudioClip>("bursts", engine::AudioFormat{}, std::move(pcm)));
 }
 
+quib::app::RunSettings BeatsRun() {
+  quib::app::RunSettings s;
+  s.mode = quib::app::RunMode::Beats;
+  return s;
+}
+
 // The looping song with its analyser, set up before the analyser's first frame.
 void AddSong(engine::Engine& engine, quib::LevelKind level) {
   auto* song = engine.CreateObject("Song");
@@ -50,8 +56,8 @@ void AddSong(engine::Engine& engine, quib::LevelKind level) {
 
 void BM_AnalyserAndEffects(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
-  engine::Engine engine;
-  engine::AudioSystem audio(engine);
+  quib::app::AppRun run(BeatsRun());
+  engine::Engine& engine = run.engine();
   AddSong(engine, quib::LevelKind::band);
   for (int i = 0; i < n; ++i) {
     auto* go = engine.CreateObject("Effect", nullptr, true);
@@ -78,8 +84,8 @@ void BM_AnalyserAndEffects(benchmark::State& state) {
 // The analyser alone in a frame (no effects), on band 0 and on the onset level:
 // the difference is what the onset level adds.
 void BM_Analyser(benchmark::State& state) {
-  engine::Engine engine;
-  engine::AudioSystem audio(engine);
+  quib::app::AppRun run(BeatsRun());
+  engine::Engine& engine = run.engine();
   AddSong(engine, state.range(0) ? quib::LevelKind::onset : quib::LevelKind::band);
   engine.Advance(1);
   for (auto _ : state) engine.Frame();

@@ -6,7 +6,6 @@
 
 #include "app/Setup.h"
 #include "engine/core/Log.h"
-#include "engine/view/SceneSnapshot.h"
 #include "tests/support/Golden.h"
 
 namespace quib::app {
@@ -14,15 +13,13 @@ namespace {
 
 TEST(AnimationGolden, StateAtATime) {
   engine::Log::SetStderr(false);
-  RegisterAllTypes();
-  engine::SceneSnapshot snapshot("tests/fixtures/app/animation_state.scene.json");
-  AddModuleSystems(snapshot.engine());
+  AppRun run(SceneRunSettings(RunMode::ScenePng, "tests/fixtures/app/animation_state.scene.json"));
   struct Shot {
     double at;
     const char* golden;
   } shots[] = {{0.5, "tests/fixtures/app/animation_0.5s.png"}, {1.3, "tests/fixtures/app/animation_1.3s.png"},
                {1.8, "tests/fixtures/app/animation_1.8s.png"}};
-  for (auto& s : shots) EXPECT_TRUE(quib::test::MatchesGolden(snapshot.At(s.at), s.golden)) << s.at;
+  for (auto& s : shots) EXPECT_TRUE(quib::test::MatchesGolden(run.At(s.at), s.golden)) << s.at;
   engine::Log::SetStderr(true);
 }
 

@@ -15,7 +15,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/view/RenderSystem.h"
-#include "engine/view/SceneSnapshot.h"
 #include "shell/BackGroundCanvas.h"
 #include "shell/Language.h"
 #include "shell/LaunchApp.h"
@@ -25,35 +24,24 @@ namespace {
 
 class LaunchSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Log::SetStderr(false);
-    RegisterAllTypes();
-    engine::AssetDb::Clear();
-    engine::AssetDb::SetRoot(std::string(QUIB_SOURCE_DIR) + "/scenes");
-    engine::Resources::SetRoot(std::string(QUIB_SOURCE_DIR) + "/scenes/Resources");
-    engine::Run::Current().app.platform = engine::RuntimePlatform::Standalone;
-  }
-  void TearDown() override {
-    engine::Run::Current().screen.width = 720;
-    engine::Run::Current().screen.height = 1280;
-    engine::Log::SetStderr(true);
-  }
+  void SetUp() override { engine::Log::SetStderr(false); }
+  void TearDown() override { engine::Log::SetStderr(true); }
   void Start(int width, int height) {
     engine::Run::Current().screen.width = width;
     engine::Run::Current().screen.height = height;
-    engine::EngineSettings s;
-    s.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
-    engine_ = std::make_unique<engine::Engine>(s);
-    AddModuleSystems(*engine_);
-    render_ = std::make_unique<engine::RenderSystem>(*engine_);
-    engine_->ReplaceActiveScene(0, "launch.scene.json");
+    RunSettings s;
+    s.root = std::string(QUIB_SOURCE_DIR) + "/scenes";
+    s.resources = s.root + "/Resources";
+    s.engine.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
+    s.scene = s.engine.scenes[0];
+    run_ = std::make_unique<AppRun>(s);
+    engine_ = &run_->engine();
+    render_ = run_->render();
   }
-  void Stop() {
-    render_.reset();
-    engine_.reset();
-  }
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<engine::RenderSystem> render_;
+  void Stop() { run_.reset(); }
+  std::unique_ptr<AppRun> run_;
+  engine::Engine* engine_ = nullptr;
+  engine::RenderSystem* render_ = nullptr;
 };
 
 TEST_F(LaunchSceneTest, SplashPictureAndScalerFollowTheScreen) {

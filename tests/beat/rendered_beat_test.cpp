@@ -15,15 +15,12 @@
 
 #include "app/Setup.h"
 #include "beat/AudioSpectrum.h"
-#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/view/RenderSystem.h"
-#include "engine/view/SceneSnapshot.h"
 #include "tests/support/Golden.h"
 
 namespace quibtest {
@@ -108,29 +105,15 @@ class RenderedBeat : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetStderr(false);
-    quib::app::RegisterAllTypes();
     engine::Run::Current().screen.width = 360;
     engine::Run::Current().screen.height = 640;
-    quib::AudioSpectrum::spectrumValue = 0;
-    const std::string scene = kFixtures + "pulse.scene.json";
-    engine::AssetDb::Clear();
-    engine::AssetDb::SetRoot(engine::SceneSnapshot::RootFor(scene));
-    engine::Resources::SetRoot(std::string(QUIB_SOURCE_DIR) + "/scenes/Resources");
-    engine_ = std::make_unique<engine::Engine>();
-    quib::app::AddModuleSystems(*engine_);
-    // The listener before the scene, so its song source joins it on load.
-    audio_ = std::make_unique<engine::AudioSystem>(*engine_);
-    render_ = std::make_unique<engine::RenderSystem>(*engine_);
-    engine_->ReplaceActiveScene(0, scene);
+    run_ = std::make_unique<quib::app::AppRun>(
+        quib::app::SceneRunSettings(quib::app::RunMode::SceneVideo, kFixtures + "pulse.scene.json"));
+    engine_ = &run_->engine();
+    render_ = run_->render();
   }
   void TearDown() override {
-    render_.reset();
-    audio_.reset();
-    engine_.reset();
-    engine::AssetDb::Clear();
-    quib::AudioSpectrum::spectrumValue = 0;
-    engine::Run::Current().screen.width = 720;
-    engine::Run::Current().screen.height = 1280;
+    run_.reset();
     engine::Log::SetStderr(true);
   }
 
@@ -144,9 +127,9 @@ class RenderedBeat : public ::testing::Test {
     return m;
   }
 
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<engine::AudioSystem> audio_;
-  std::unique_ptr<engine::RenderSystem> render_;
+  std::unique_ptr<quib::app::AppRun> run_;
+  engine::Engine* engine_ = nullptr;
+  engine::RenderSystem* render_ = nullptr;
   engine::Image prev_;
   std::vector<float> levels_;
 };

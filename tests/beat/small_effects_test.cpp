@@ -38,24 +38,18 @@ class SmallEffects : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetStderr(false);
-    quib::app::RegisterAllTypes();
-    engine::AssetDb::Clear();
-    engine::AssetDb::SetRoot(kFixtures);
-    engine::Resources::SetRoot(kResources);
-    engine::Shader::ClearGlobals();
     engine::Run::Current().screen.width = 90;
     engine::Run::Current().screen.height = 160;
-    engine_ = std::make_unique<engine::Engine>();
-    render_ = std::make_unique<engine::RenderSystem>(*engine_);
+    quib::app::RunSettings s;
+    s.mode = quib::app::RunMode::ScenePng;
+    s.root = kFixtures;
+    s.resources = kResources;
+    run_ = std::make_unique<quib::app::AppRun>(s);
+    engine_ = &run_->engine();
+    render_ = run_->render();
   }
   void TearDown() override {
-    render_.reset();
-    engine_.reset();
-    engine::AssetDb::Clear();
-    engine::Resources::SetRoot(kResources);
-    engine::Shader::ClearGlobals();
-    engine::Run::Current().screen.width = 720;
-    engine::Run::Current().screen.height = 1280;
+    run_.reset();
     engine::Log::SetStderr(true);
   }
   engine::GameObject* Ui(const std::string& name, engine::Transform* parent = nullptr) {
@@ -77,8 +71,9 @@ class SmallEffects : public ::testing::Test {
   static int Red(uint32_t p) { return p >> 16 & 0xff; }
   static int Green(uint32_t p) { return p >> 8 & 0xff; }
 
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<engine::RenderSystem> render_;
+  std::unique_ptr<quib::app::AppRun> run_;
+  engine::Engine* engine_ = nullptr;
+  engine::RenderSystem* render_ = nullptr;
   engine::LogCapture log_;
 };
 

@@ -18,23 +18,21 @@ namespace {
 
 class CaptureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Log::SetStderr(false);
-    quib::app::RegisterAllTypes();
-  }
-  void TearDown() override {
-    Run::Current().screen.width = 720;
-    Run::Current().screen.height = 1280;
-    Log::SetStderr(true);
+  void SetUp() override { Log::SetStderr(false); }
+  void TearDown() override { Log::SetStderr(true); }
+  static quib::app::RunSettings Mode(quib::app::RunMode mode) {
+    quib::app::RunSettings s;
+    s.mode = mode;
+    return s;
   }
 };
 
 TEST_F(CaptureTest, CameraPictureAtTheRecordingSizeWithoutLaterOverlays) {
   Run::Current().screen.width = 1080;
   Run::Current().screen.height = 1920;
-  Engine engine;
-  quib::app::AddModuleSystems(engine);
-  RenderSystem render(engine);
+  quib::app::AppRun run(Mode(quib::app::RunMode::ScenePng));
+  Engine& engine = run.engine();
+  RenderSystem& render = *run.render();
   Json doc = Json::parse(R"({"objects": [
     {"name": "Camera", "components": [{"type": "Transform"},
       {"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 1, 1], "orthographicSize": 6.4}]},
@@ -69,8 +67,9 @@ TEST_F(CaptureTest, CameraPictureAtTheRecordingSizeWithoutLaterOverlays) {
 }
 
 TEST_F(CaptureTest, SoundIsTakenBeforeTheFaderAndCapped) {
-  Engine engine;
-  AudioSystem audio(engine);
+  quib::app::AppRun run(Mode(quib::app::RunMode::Beats));
+  Engine& engine = run.engine();
+  AudioSystem& audio = *run.audio();
   auto* o = engine.CreateObject("Song");
   auto* source = o->AddComponent<AudioSource>();
   source->playOnAwake = false;
