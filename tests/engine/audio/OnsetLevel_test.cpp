@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                              [] {
                                quibtest::Song s = quibtest::LoudElectronic();
                                for (float& x : s.samples) x *= 0.25f;
-                               return quibtest::LouderFrom(std::move(s), s.kicks[16] - 0.1, 4.0);
+                               // Read before the move: argument order is the compiler's.
+                               const double from = s.kicks[16] - 0.1;
+                               return quibtest::LouderFrom(std::move(s), from, 4.0);
                              }}),
     [](const auto& info) { return info.param.name; });
 
