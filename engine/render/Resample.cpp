@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -55,54 +56,62 @@ inline __m128i Bilinear1(__m128i topPair, __m128i bottomPair, int wx, int wy) {
 }
 
 // Words of sampled pixels, tinted (rounded, as pixman's masks round), onto
-// words of the target's pixels.
-inline __m128i Paint(__m128i s, __m128i d, __m128i factors, bool additive) {
-  s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, factors), _mm_set1_epi16(128)), 8);
-  if (additive) return _mm_adds_epu16(s, d);  // saturated by the byte pack
+// words of the target's pixels. `d` is read only when the pixels do not
+// cover the target.
+template <typename LoadTarget>
+inline __m128i Paint(__m128i s, LoadTarget d, __m128i factors, bool tinted, bool additive) {
+  if (tinted) s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, factors), _mm_set1_epi16(128)), 8);
+  if (additive) return _mm_adds_epu16(s, d());  // saturated by the byte pack
+  // Opaque samples (most of a photo) cover what lies beneath.
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi16(s, _mm_set1_epi16(255))) & 0xc0c0) == 0xc0c0) return s;
   const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
-  __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a)), _mm_set1_epi16(128));
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(d(), _mm_sub_epi16(_mm_set1_epi16(255), a)), _mm_set1_epi16(128));
   t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
   return _mm_add_epi16(s, t);
 }
 
+// The crop as plain values, copied into each loop: the SIMD stores may alias
+// anything, and reloading the picture's fields after each one costs more than
+// the sampling.
 struct Sampler {
-  const Image& source;
-  int cropX, cropY, cropW, cropH;
+  const uint8_t* base;  // the crop's top-left pixel
+  ptrdiff_t stride;
+  int cropW, cropH;
   bool pad;
 
   bool Inside(const Tap& t) const { return t.u >= 0 && t.v >= 0 && t.u + 1 < cropW && t.v + 1 < cropH; }
   // Whether the pixel samples anything at all.
   bool Touches(const Tap& t) const { return pad || (t.u >= -1 && t.v >= -1 && t.u < cropW && t.v < cropH); }
-  const uint32_t* Row(int v) const { return source.Row(cropY + v) + cropX; }
+  const uint32_t* Row(int v) const { return reinterpret_cast<const uint32_t*>(base + v * stride); }
   uint32_t At(int u, int v) const {
     if (pad) return Row(std::clamp(v, 0, cropH - 1))[std::clamp(u, 0, cropW - 1)];
     if (u < 0 || v < 0 || u >= cropW || v >= cropH) return 0;
     return Row(v)[u];
   }
+  __m128i Pair(const Tap& t, int dv) const {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(t.v + dv) + t.u));
+  }
   __m128i Sample(const Tap& t) const {
-    if (Inside(t))
-      return Bilinear1(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(t.v) + t.u)),
-                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(t.v + 1) + t.u)), t.wx, t.wy);
+    if (Inside(t)) return Bilinear1(Pair(t, 0), Pair(t, 1), t.wx, t.wy);
     return Bilinear1(_mm_set_epi32(0, 0, int(At(t.u + 1, t.v)), int(At(t.u, t.v))),
                      _mm_set_epi32(0, 0, int(At(t.u + 1, t.v + 1)), int(At(t.u, t.v + 1))), t.wx, t.wy);
   }
 };
 
 // One pixel, whatever its taps: the edges, and rows' ends.
-inline void PaintOne(const Sampler& s, const Tap& t, uint32_t* out, __m128i factors, bool additive) {
+inline void PaintOne(const Sampler& s, const Tap& t, uint32_t* out, __m128i factors, bool tinted, bool additive) {
   if (!s.Touches(t)) return;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
-  const __m128i p = Paint(s.Sample(t), d, factors, additive);
+  const __m128i p = Paint(
+      s.Sample(t), [&] { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero); }, factors, tinted, additive);
   *out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, zero)));
 }
 
 // Two pixels whose taps lie inside the crop.
-inline void PaintTwo(const Sampler& s, const Tap* t, uint32_t* out, __m128i factors, bool additive) {
+inline void PaintTwo(const Sampler& s, const Tap* t, uint32_t* out, __m128i factors, bool tinted, bool additive) {
   const __m128i zero = _mm_setzero_si128();
-  auto pair = [&](const Tap& k, int dv) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.Row(k.v + dv) + k.u)); };
-  const __m128i top = _mm_unpacklo_epi64(pair(t[0], 0), pair(t[1], 0));
-  const __m128i bottom = _mm_unpacklo_epi64(pair(t[0], 1), pair(t[1], 1));
+  const __m128i top = _mm_unpacklo_epi64(s.Pair(t[0], 0), s.Pair(t[1], 0));
+  const __m128i bottom = _mm_unpacklo_epi64(s.Pair(t[0], 1), s.Pair(t[1], 1));
   auto horizontal = [&](__m128i topWords, __m128i bottomWords, const Tap& k) {
     const __m128i vert = _mm_add_epi16(_mm_mullo_epi16(topWords, _mm_set1_epi16(short(128 - k.wy))),
                                        _mm_mullo_epi16(bottomWords, _mm_set1_epi16(short(k.wy))));
@@ -112,8 +121,9 @@ inline void PaintTwo(const Sampler& s, const Tap* t, uint32_t* out, __m128i fact
   };
   const __m128i a = horizontal(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), t[0]);
   const __m128i b = horizontal(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), t[1]);
-  const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
-  const __m128i p = Paint(_mm_packs_epi32(a, b), d, factors, additive);
+  const __m128i p = Paint(
+      _mm_packs_epi32(a, b), [&] { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero); },
+      factors, tinted, additive);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(p, zero));
 }
 
@@ -125,12 +135,12 @@ QUIB_AVX2 inline __m256i Broadcast2x16(int low, int high) {
 
 // Four pixels whose taps lie inside the crop: pixels 0 and 2 in the low
 // halves of the two lanes, 1 and 3 in the high halves.
-QUIB_AVX2 void PaintFour(const Sampler& s, const Tap* t, uint32_t* out, const uint16_t f[4], bool additive) {
-  auto pair = [&](const Tap& k, int dv) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.Row(k.v + dv) + k.u)); };
-  const __m256i top = _mm256_set_m128i(_mm_unpacklo_epi64(pair(t[2], 0), pair(t[3], 0)),
-                                       _mm_unpacklo_epi64(pair(t[0], 0), pair(t[1], 0)));
-  const __m256i bottom = _mm256_set_m128i(_mm_unpacklo_epi64(pair(t[2], 1), pair(t[3], 1)),
-                                          _mm_unpacklo_epi64(pair(t[0], 1), pair(t[1], 1)));
+QUIB_AVX2 void PaintFour(const Sampler s, const Tap* t, uint32_t* out, const uint16_t f[4], bool tinted,
+                         bool additive) {
+  const __m256i top = _mm256_set_m128i(_mm_unpacklo_epi64(s.Pair(t[2], 0), s.Pair(t[3], 0)),
+                                       _mm_unpacklo_epi64(s.Pair(t[0], 0), s.Pair(t[1], 0)));
+  const __m256i bottom = _mm256_set_m128i(_mm_unpacklo_epi64(s.Pair(t[2], 1), s.Pair(t[3], 1)),
+                                          _mm_unpacklo_epi64(s.Pair(t[0], 1), s.Pair(t[1], 1)));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i round = _mm256_set1_epi32(1 << 13);
   const __m256i topEven = _mm256_unpacklo_epi8(top, zero), bottomEven = _mm256_unpacklo_epi8(bottom, zero);
@@ -150,16 +160,19 @@ QUIB_AVX2 void PaintFour(const Sampler& s, const Tap* t, uint32_t* out, const ui
   odd = _mm256_srli_epi32(_mm256_add_epi32(odd, round), 14);
   // Lane-wise packing puts the pixels in order: 0 1 | 2 3.
   __m256i p = _mm256_packs_epi32(even, odd);
-  const __m256i factors = _mm256_setr_epi16(f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3],
-                                            f[0], f[1], f[2], f[3]);
-  p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, factors), c128), 8);
-  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-  const __m256i d = _mm256_cvtepu8_epi16(dst);
+  if (tinted) {
+    const __m256i factors = _mm256_setr_epi16(f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3],
+                                              f[0], f[1], f[2], f[3]);
+    p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, factors), c128), 8);
+  }
+  auto target = [&]() QUIB_AVX2 { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out))); };
   if (additive) {
-    p = _mm256_adds_epu16(p, d);
-  } else {
+    p = _mm256_adds_epu16(p, target());
+  } else if ((uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(p, _mm256_set1_epi16(255)))) & 0xc0c0c0c0u) !=
+             0xc0c0c0c0u) {
+    // Opaque samples (most of a photo) cover what lies beneath.
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xff), 0xff);
-    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)), c128);
+    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(target(), _mm256_sub_epi16(_mm256_set1_epi16(255), a)), c128);
     k = _mm256_srli_epi16(_mm256_add_epi16(k, _mm256_srli_epi16(k, 8)), 8);
     p = _mm256_add_epi16(p, k);
   }
@@ -167,9 +180,14 @@ QUIB_AVX2 void PaintFour(const Sampler& s, const Tap* t, uint32_t* out, const ui
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
 }
 
+bool Tinted(const BilinearPaint& paint) {
+  return paint.factors[0] != 256 || paint.factors[1] != 256 || paint.factors[2] != 256 || paint.factors[3] != 256;
+}
+
 template <int N, typename Group>
-void Rows(const Sampler& s, const Affine& m, Image& target, int x0, int y0, int x1, int y1, const BilinearPaint& paint,
+void Rows(const Sampler s, const Affine& m, Image& target, int x0, int y0, int x1, int y1, const BilinearPaint& paint,
           Group group) {
+  const bool tinted = Tinted(paint);
   const __m128i factors = _mm_setr_epi16(short(paint.factors[0]), short(paint.factors[1]), short(paint.factors[2]),
                                          short(paint.factors[3]), short(paint.factors[0]), short(paint.factors[1]),
                                          short(paint.factors[2]), short(paint.factors[3]));
@@ -192,10 +210,10 @@ void Rows(const Sampler& s, const Affine& m, Image& target, int x0, int y0, int 
       if (inside) {
         group(t, out + x);
       } else {
-        for (int i = 0; i < N; ++i) PaintOne(s, t[i], out + x + i, factors, paint.additive);
+        for (int i = 0; i < N; ++i) PaintOne(s, t[i], out + x + i, factors, tinted, paint.additive);
       }
     }
-    for (; x < x1; ++x, u += dux, v += dvx) PaintOne(s, TapAt(u, v), out + x, factors, paint.additive);
+    for (; x < x1; ++x, u += dux, v += dvx) PaintOne(s, TapAt(u, v), out + x, factors, tinted, paint.additive);
   }
 }
 
@@ -204,16 +222,18 @@ void Rows(const Sampler& s, const Affine& m, Image& target, int x0, int y0, int 
 bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cropH, const Affine& m, Image& target,
                    int x0, int y0, int x1, int y1, const BilinearPaint& paint, BilinearPath path) {
   if (cropW <= 0 || cropH <= 0) return true;
-  const Sampler s{source, cropX, cropY, cropW, cropH, paint.padEdges};
+  const Sampler s{source.pixels.data() + static_cast<size_t>(cropY) * source.stride + static_cast<size_t>(cropX) * 4,
+                  source.stride, cropW, cropH, paint.padEdges};
+  const bool tinted = Tinted(paint);
   if (path == BilinearPath::Avx2 && BestBilinearPath() == BilinearPath::Avx2) {
     Rows<4>(s, m, target, x0, y0, x1, y1, paint,
-            [&](const Tap* t, uint32_t* out) { PaintFour(s, t, out, paint.factors, paint.additive); });
+            [&](const Tap* t, uint32_t* out) { PaintFour(s, t, out, paint.factors, tinted, paint.additive); });
   } else {
     const __m128i factors = _mm_setr_epi16(short(paint.factors[0]), short(paint.factors[1]), short(paint.factors[2]),
                                            short(paint.factors[3]), short(paint.factors[0]), short(paint.factors[1]),
                                            short(paint.factors[2]), short(paint.factors[3]));
     Rows<2>(s, m, target, x0, y0, x1, y1, paint,
-            [&](const Tap* t, uint32_t* out) { PaintTwo(s, t, out, factors, paint.additive); });
+            [&](const Tap* t, uint32_t* out) { PaintTwo(s, t, out, factors, tinted, paint.additive); });
   }
   return true;
 }
