@@ -151,7 +151,8 @@ TEST(PreferenceCrash, AKilledWriterLeavesOldOrNewValues) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, exit "
                                      << WEXITSTATUS(status);
 
-    ASSERT_EQ(IntegrityCheck(file), "ok") << "round " << round;
+    // A writer killed before it made the file has written nothing.
+    if (round > 0 || std::filesystem::exists(file)) ASSERT_EQ(IntegrityCheck(file), "ok") << "round " << round;
     PreferenceStore store(file);
     std::vector<std::optional<std::int64_t>> now(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
