@@ -418,175 +418,208 @@ void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) 
   Compose(s, q, tint, blend, nullptr);
 }
 
-void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial) {
-  const Image& img = *source.image;
+// Where a draw lands: the whole-pixel crop of the source it reads, the map
+// from that crop to target pixels, and the target pixels it covers.
+struct Painter::Placement {
+  Rect src;                 // the source rectangle, clamped to the picture
+  int ix, iy, iw, ih;       // its whole-pixel crop
+  LocalRect edges;          // the quad's rectangle in its own space
+  Affine m;                 // crop pixels to target pixels
+  Vec2 corners[4];          // the source rectangle's corners on the target
+  bool axisAligned;
+  bool integerBlit;         // a plain copy at scale 1 on whole pixels
+  Box quadBox;              // what the whole quad covers
+  Box box;                  // the part of it inside the clip
+};
+
+bool Painter::Place(const Image& img, const Quad& quad, Placement& p) const {
   Rect src = quad.source;
   src.x = std::clamp(src.x, 0.0f, float(img.width));
   src.y = std::clamp(src.y, 0.0f, float(img.height));
   src.width = std::min(src.width, float(img.width) - src.x);
   src.height = std::min(src.height, float(img.height) - src.y);
-  if (src.Empty() || quad.size.x == 0 || quad.size.y == 0) return;
-  const int ix = int(std::floor(src.x)), iy = int(std::floor(src.y));
-  const int iw = std::min(img.width, int(std::ceil(src.Right()))) - ix;
-  const int ih = std::min(img.height, int(std::ceil(src.Bottom()))) - iy;
-  if (iw <= 0 || ih <= 0) return;
+  if (src.Empty() || quad.size.x == 0 || quad.size.y == 0) return false;
+  p.src = src;
+  p.ix = int(std::floor(src.x)), p.iy = int(std::floor(src.y));
+  p.iw = std::min(img.width, int(std::ceil(src.Right()))) - p.ix;
+  p.ih = std::min(img.height, int(std::ceil(src.Bottom()))) - p.iy;
+  if (p.iw <= 0 || p.ih <= 0) return false;
 
-  const LocalRect e = LocalEdges(quad);
+  p.edges = LocalEdges(quad);
+  const LocalRect& e = p.edges;
   const double sw = quad.size.x / src.width, sh = quad.size.y / src.height;
   const Affine local = quad.yUp ? Affine{sw, 0, 0, -sh, e.left, e.bottom} : Affine{sw, 0, 0, sh, e.left, e.top};
   // Pixman image coordinates (from the integer crop corner) to target pixels.
-  const Affine m = quad.transform * local * Affine::Translate(ix - src.x, iy - src.y);
-  if (!m.Invertible()) return;
+  p.m = quad.transform * local * Affine::Translate(p.ix - src.x, p.iy - src.y);
+  const Affine& m = p.m;
+  if (!m.Invertible()) return false;
 
-  const double u0 = src.x - ix, v0 = src.y - iy, u1 = u0 + src.width, v1 = v0 + src.height;
-  const Vec2 c[4] = {m.Apply({float(u0), float(v0)}), m.Apply({float(u1), float(v0)}), m.Apply({float(u1), float(v1)}),
-                     m.Apply({float(u0), float(v1)})};
-  const bool axisAligned = m.AxisAligned() && m.xx > 0 && m.yy > 0;
-  Box box;
-  if (axisAligned) {
-    box = {int(std::lround(c[0].x)), int(std::lround(c[0].y)), int(std::lround(c[2].x)), int(std::lround(c[2].y))};
+  const double u0 = src.x - p.ix, v0 = src.y - p.iy, u1 = u0 + src.width, v1 = v0 + src.height;
+  Vec2* c = p.corners;
+  c[0] = m.Apply({float(u0), float(v0)});
+  c[1] = m.Apply({float(u1), float(v0)});
+  c[2] = m.Apply({float(u1), float(v1)});
+  c[3] = m.Apply({float(u0), float(v1)});
+  p.axisAligned = m.AxisAligned() && m.xx > 0 && m.yy > 0;
+  if (p.axisAligned) {
+    p.quadBox = {int(std::lround(c[0].x)), int(std::lround(c[0].y)), int(std::lround(c[2].x)), int(std::lround(c[2].y))};
   } else {
     float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (const Vec2& p : c) {
-      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    for (int k = 0; k < 4; ++k) {
+      minX = std::min(minX, c[k].x), maxX = std::max(maxX, c[k].x);
+      minY = std::min(minY, c[k].y), maxY = std::max(maxY, c[k].y);
     }
-    box = {int(std::floor(minX)), int(std::floor(minY)), int(std::ceil(maxX)), int(std::ceil(maxY))};
+    p.quadBox = {int(std::floor(minX)), int(std::floor(minY)), int(std::ceil(maxX)), int(std::ceil(maxY))};
   }
-  const Box quadBox = box;
-  box = Intersect(box, {clipX0_, clipY0_, clipX1_, clipY1_});
-  if (box.Empty()) return;
-  BeforePixman();
+  p.box = Intersect(p.quadBox, {clipX0_, clipY0_, clipX1_, clipY1_});
+  if (p.box.Empty()) return false;
+  p.integerBlit = p.axisAligned && std::abs(m.xx - 1) < 1e-6 && std::abs(m.yy - 1) < 1e-6 && NearInteger(c[0].x) &&
+                  NearInteger(c[0].y);
+  return true;
+}
 
-  // Radial fills draw through a coverage mask whose pixels carry the tint.
-  Image maskPixels;
-  if (radial) {
-    maskPixels = Image(box.x1 - box.x0, box.y1 - box.y0);
-    cairo_surface_t* ms = cairo_image_surface_create_for_data(maskPixels.pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                              maskPixels.width, maskPixels.height, maskPixels.stride);
-    cairo_t* cr = cairo_create(ms);
-    cairo_translate(cr, -box.x0, -box.y0);
-    const Affine& t = quad.transform;
-    cairo_matrix_t cm{t.xx, t.yx, t.xy, t.yy, t.x0, t.y0};
-    cairo_transform(cr, &cm);
-    cairo_rectangle(cr, e.left, e.top, quad.size.x, quad.size.y);
-    cairo_clip(cr);
-    double cu, cv, start, sweep;
-    RadialGeometry(*radial, cu, cv, start, sweep);
-    // Radius 2 in unit space reaches past every corner, so the chords of the
-    // arc stay outside the rectangle.
-    const Vec2 centre = DisplayToLocal(quad, cu, cv);
-    cairo_move_to(cr, centre.x, centre.y);
-    const int steps = std::max(2, int(std::ceil(std::abs(sweep) / 10)));
-    for (int i = 0; i <= steps; ++i) {
-      const double a = (start + sweep * i / steps) * kPi / 180;
-      const Vec2 p = DisplayToLocal(quad, cu + 2 * std::cos(a), cv + 2 * std::sin(a));
-      cairo_line_to(cr, p.x, p.y);
-    }
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, tint.a);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(ms);
-    cairo_surface_destroy(ms);
+// Radial fills draw through a coverage mask over the clipped box whose
+// pixels carry the tint.
+Image Painter::RadialMask(const Quad& quad, const Placement& p, const Fill& radial, Color tint) {
+  const Box& box = p.box;
+  Image mask(box.x1 - box.x0, box.y1 - box.y0);
+  cairo_surface_t* ms =
+      cairo_image_surface_create_for_data(mask.pixels.data(), CAIRO_FORMAT_ARGB32, mask.width, mask.height, mask.stride);
+  cairo_t* cr = cairo_create(ms);
+  cairo_translate(cr, -box.x0, -box.y0);
+  const Affine& t = quad.transform;
+  cairo_matrix_t cm{t.xx, t.yx, t.xy, t.yy, t.x0, t.y0};
+  cairo_transform(cr, &cm);
+  cairo_rectangle(cr, p.edges.left, p.edges.top, quad.size.x, quad.size.y);
+  cairo_clip(cr);
+  double cu, cv, start, sweep;
+  RadialGeometry(radial, cu, cv, start, sweep);
+  // Radius 2 in unit space reaches past every corner, so the chords of the
+  // arc stay outside the rectangle.
+  const Vec2 centre = DisplayToLocal(quad, cu, cv);
+  cairo_move_to(cr, centre.x, centre.y);
+  const int steps = std::max(2, int(std::ceil(std::abs(sweep) / 10)));
+  for (int i = 0; i <= steps; ++i) {
+    const double a = (start + sweep * i / steps) * kPi / 180;
+    const Vec2 q = DisplayToLocal(quad, cu + 2 * std::cos(a), cv + 2 * std::sin(a));
+    cairo_line_to(cr, q.x, q.y);
   }
+  cairo_close_path(cr);
+  cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, tint.a);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(ms);
+  cairo_surface_destroy(ms);
+  return mask;
+}
 
-  const bool integerBlit = axisAligned && std::abs(m.xx - 1) < 1e-6 && std::abs(m.yy - 1) < 1e-6 &&
-                           NearInteger(c[0].x) && NearInteger(c[0].y);
-  const bool opaque = source.shared && renderer_.Opaque(source.shared);
-
-  // A stable scale is worth a pre-scaled copy: afterwards the draw is a blit.
-  // The copy samples exactly what the direct draw would, so the first frame
-  // (drawn directly) and later ones (from the copy) match.
-  ImagePtr scaled;
-  if (axisAligned && !integerBlit && source.shared && !radial) {
-    const int w = quadBox.x1 - quadBox.x0, h = quadBox.y1 - quadBox.y0;
-    if (w > 0 && h > 0 && double(w) * h <= 4.0 * target_.width * target_.height) {
-      ImageCache::Key key{source.image,
-                          ImageCache::Kind::Scaled,
-                          {double(ix), double(iy), src.x, src.y, src.width, src.height, m.xx, m.yy, m.x0 - quadBox.x0,
-                           m.y0 - quadBox.y0}};
-      ImageCache& cache = renderer_.Cache();
-      scaled = cache.Find(key, source.shared);
-      if (!scaled && cache.Repeats(key, source.shared)) {
-        auto made = std::make_shared<Image>(w, h);
-        PixmanRef from = Wrap(img, ix, iy, iw, ih);
-        SetTransform(from.get(), m.Inverse(), quadBox.x0, quadBox.y0);
-        SetFilter(from.get(), m.xx, m.yy);
-        pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
-        PixmanRef to = Wrap(*made);
-        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0, w, h);
-        scaled = made;
-        cache.Store(key, source.shared, scaled);
-      }
-    }
+// A stable scale is worth a pre-scaled copy: afterwards the draw is a blit.
+// The copy samples exactly what the direct draw would, so the first frame
+// (drawn directly) and later ones (from the copy) match. Null until the same
+// scale repeats, and for draws that gain nothing from it.
+ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
+  if (!p.axisAligned || p.integerBlit || !source.shared) return nullptr;
+  const Box& qb = p.quadBox;
+  const int w = qb.x1 - qb.x0, h = qb.y1 - qb.y0;
+  if (w <= 0 || h <= 0 || double(w) * h > 4.0 * target_.width * target_.height) return nullptr;
+  const Affine& m = p.m;
+  ImageCache::Key key{source.image,
+                      ImageCache::Kind::Scaled,
+                      {double(p.ix), double(p.iy), p.src.x, p.src.y, p.src.width, p.src.height, m.xx, m.yy,
+                       m.x0 - qb.x0, m.y0 - qb.y0}};
+  ImageCache& cache = renderer_.Cache();
+  ImagePtr scaled = cache.Find(key, source.shared);
+  if (!scaled && cache.Repeats(key, source.shared)) {
+    auto made = std::make_shared<Image>(w, h);
+    PixmanRef from = Wrap(*source.image, p.ix, p.iy, p.iw, p.ih);
+    SetTransform(from.get(), m.Inverse(), qb.x0, qb.y0);
+    SetFilter(from.get(), m.xx, m.yy);
+    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
+    PixmanRef to = Wrap(*made);
+    pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0, w, h);
+    scaled = made;
+    cache.Store(key, source.shared, scaled);
   }
-  const bool white = tint.IsWhite();
-  BandPool* bands = renderer_.Bands();
-  // Turned pictures, and scaled ones that are faded or tinted, go through the
-  // renderer's own bilinear loop: pixman would take its generic fetcher for
-  // them. An opaque white scaled draw stays with pixman's fast path. A
-  // pre-scaled copy is painted by the same loop, so the picture does not
-  // change when the copy takes over.
+  return scaled;
+}
+
+// Turned pictures, and scaled ones that are faded or tinted, go through the
+// renderer's own bilinear loop: pixman would take its generic fetcher for
+// them. An opaque white scaled draw stays with pixman's fast path. A
+// pre-scaled copy is painted by the same loop, so the picture does not
+// change when the copy takes over. False when the draw is pixman's.
+bool Painter::ComposeBilinear(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint,
+                              BlendMode blend) {
+  if (!BilinearLoopAvailable()) return false;
+  const Affine& m = p.m;
   double scaleX = std::hypot(m.xx, m.yx), scaleY = std::hypot(m.xy, m.yy);
   // A turned picture drawn well below its size is sampled from halved copies
   // of its crop, as from mipmap levels, until bilinear sampling suffices.
   ImagePtr reduced;
   Affine reducedToTarget = m;
-  if (!axisAligned && !radial && source.shared && BilinearLoopAvailable()) {
+  if (!p.axisAligned && source.shared) {
     for (int level = 0; level < 8 && (scaleX < 0.75 || scaleY < 0.75); ++level) {
-      reduced = renderer_.Halved(reduced ? reduced : renderer_.Cropped(source.shared, ix, iy, iw, ih));
+      reduced = renderer_.Halved(reduced ? reduced : renderer_.Cropped(source.shared, p.ix, p.iy, p.iw, p.ih));
       reducedToTarget = reducedToTarget * Affine::Scale(2, 2);
       scaleX *= 2;
       scaleY *= 2;
     }
   }
   const bool bilinearScale = scaleX >= 0.75 && scaleY >= 0.75;
-  if ((scaled || (!integerBlit && bilinearScale)) && !radial && (!axisAligned || !white || tint.a < 1) &&
-      BilinearLoopAvailable()) {
-    const Image& from = scaled ? *scaled : reduced ? *reduced : img;
-    const bool whole = scaled || reduced;
-    const int fx = whole ? 0 : ix, fy = whole ? 0 : iy;
-    const int fw = whole ? from.width : iw, fh = whole ? from.height : ih;
-    const Affine inverse = scaled ? Affine::Translate(-quadBox.x0, -quadBox.y0) : reducedToTarget.Inverse();
-    BilinearPaint paint;
-    const float channels[4] = {tint.b * tint.a, tint.g * tint.a, tint.r * tint.a, tint.a};
-    for (int i = 0; i < 4; ++i) paint.factors[i] = static_cast<uint16_t>(std::lround(channels[i] * 256));
-    paint.additive = blend == BlendMode::Additive;
-    paint.padEdges = axisAligned;
-    ForBands(bands, box.y0, box.y1, 32, [&](int y0, int y1) {
-      BlendBilinear(from, fx, fy, fw, fh, inverse, target_, box.x0, y0, box.x1, y1, paint);
-    });
-    return;
-  }
+  if (!(scaled || (!p.integerBlit && bilinearScale)) || (p.axisAligned && tint.IsWhite() && tint.a >= 1)) return false;
+  const Image& from = scaled ? *scaled : reduced ? *reduced : *source.image;
+  const bool whole = scaled || reduced;
+  const int fx = whole ? 0 : p.ix, fy = whole ? 0 : p.iy;
+  const int fw = whole ? from.width : p.iw, fh = whole ? from.height : p.ih;
+  const Affine inverse = scaled ? Affine::Translate(-p.quadBox.x0, -p.quadBox.y0) : reducedToTarget.Inverse();
+  BilinearPaint paint;
+  const float channels[4] = {tint.b * tint.a, tint.g * tint.a, tint.r * tint.a, tint.a};
+  for (int i = 0; i < 4; ++i) paint.factors[i] = static_cast<uint16_t>(std::lround(channels[i] * 256));
+  paint.additive = blend == BlendMode::Additive;
+  paint.padEdges = p.axisAligned;
+  const Box& box = p.box;
+  ForBands(renderer_.Bands(), box.y0, box.y1, 32, [&](int y0, int y1) {
+    BlendBilinear(from, fx, fy, fw, fh, inverse, target_, box.x0, y0, box.x1, y1, paint);
+  });
+  return true;
+}
 
+// Pixman draws the rest; the operators follow the blend, the tint and what
+// is known of the picture.
+void Painter::ComposePixman(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint,
+                            BlendMode blend, const Image* radialMask) {
+  const Image& img = *source.image;
+  const Affine& m = p.m;
+  const Box& box = p.box;
+  const bool white = tint.IsWhite();
+  const bool opaque = source.shared && renderer_.Opaque(source.shared);
   // Each band sets up its own pixman images: they carry state pixman updates
   // as it draws, so threads must not share them.
   auto sourceImage = [&]() {
     if (scaled) return Wrap(*scaled);
-    PixmanRef from = Wrap(img, ix, iy, iw, ih);
-    if (!integerBlit) {
+    PixmanRef from = Wrap(img, p.ix, p.iy, p.iw, p.ih);
+    if (!p.integerBlit) {
       SetTransform(from.get(), m.Inverse());
       SetFilter(from.get(), std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
       // Axis-aligned quads end on whole pixels with their edge pixels
       // repeated; turned ones fade out at their edges, which smooths them.
-      pixman_image_set_repeat(from.get(), axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+      pixman_image_set_repeat(from.get(), p.axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
     }
     return from;
   };
   // Source pixel = target pixel - offset.
-  const int srcOffX = scaled || integerBlit ? quadBox.x0 : 0, srcOffY = scaled || integerBlit ? quadBox.y0 : 0;
+  const int srcOffX = scaled || p.integerBlit ? p.quadBox.x0 : 0, srcOffY = scaled || p.integerBlit ? p.quadBox.y0 : 0;
   const int w = box.x1 - box.x0;
 
   auto band = [&](int y0, int y1) {
     const PixmanRef src = sourceImage();
     const PixmanRef dst = Wrap(target_);
-    const PixmanRef coverage = radial ? Wrap(maskPixels) : PixmanRef();
+    const PixmanRef coverage = radialMask ? Wrap(*radialMask) : PixmanRef();
     auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
       pixman_image_composite32(op, src.get(), maskImage, dst.get(), box.x0 - srcOffX, y0 - srcOffY, 0, y0 - box.y0,
                                box.x0, y0, w, y1 - y0);
     };
-    if (radial) {
+    if (radialMask) {
       // The mask holds the premultiplied tint: its alpha alone, or per channel.
       if (blend == BlendMode::Normal && !white) {
         run(PIXMAN_OP_OUT_REVERSE, coverage.get());
@@ -605,7 +638,7 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     }
     if (white) {
       const PixmanRef mask = tint.a < 1 ? AlphaMask(tint.a) : PixmanRef();
-      run(opaque && axisAligned && tint.a >= 1 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, mask.get());
+      run(opaque && p.axisAligned && tint.a >= 1 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, mask.get());
       return;
     }
     // A coloured tint over what lies beneath: first take away what the
@@ -616,7 +649,22 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     run(PIXMAN_OP_ADD, channels.get());
   };
   // Splitting pays only for large areas.
-  ForBands(double(w) * (box.y1 - box.y0) >= 65536 ? bands : nullptr, box.y0, box.y1, 64, band);
+  ForBands(double(w) * (box.y1 - box.y0) >= 65536 ? renderer_.Bands() : nullptr, box.y0, box.y1, 64, band);
+}
+
+// One picture onto the target: where it lands, then the way it is drawn.
+void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial) {
+  Placement p;
+  if (!Place(*source.image, quad, p)) return;
+  BeforePixman();
+  if (radial) {
+    const Image mask = RadialMask(quad, p, *radial, tint);
+    ComposePixman(source, p, nullptr, tint, blend, &mask);
+    return;
+  }
+  const ImagePtr scaled = ScaledCopy(source, p);
+  if (ComposeBilinear(source, p, scaled, tint, blend)) return;
+  ComposePixman(source, p, scaled, tint, blend, nullptr);
 }
 
 void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr& sprite, const ParticleStyle& style) {

@@ -128,8 +128,17 @@ class Painter {
     ImagePtr shared;  // set when the picture may be cached
   };
   void Draw(Source source, const Quad& quad, const DrawOptions& options);
+  // Compose's steps: geometry, the radial mask, the cached pre-scaled copy,
+  // and the two ways of drawing (the renderer's bilinear loop, pixman's
+  // operators).
+  struct Placement;
   void Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial);
-  void ComposeScaledCopy(const Source& source, const Quad& quad, Color tint, BlendMode blend);
+  bool Place(const Image& image, const Quad& quad, Placement& p) const;
+  Image RadialMask(const Quad& quad, const Placement& p, const Fill& radial, Color tint);
+  ImagePtr ScaledCopy(const Source& source, const Placement& p);
+  bool ComposeBilinear(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint, BlendMode blend);
+  void ComposePixman(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint, BlendMode blend,
+                     const Image* radialMask);
   Source Effected(Source source, const Quad& quad, const DrawOptions& options, ShaderKind kind, Quad& adjusted);
   cairo_surface_t* CairoTarget();
   void BeforePixman();
