@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "beat/AudioSpectrum.h"
 #include "beat/TemplateDataD.h"
 #include "composition/AudioHelperMain.h"
 #include "composition/LyricalSync.h"
@@ -21,14 +22,13 @@
 #include "engine/core/Log.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/Text.h"
+#include "EditorSceneTest.h"
 #include "shell/APPMANAGER.h"
 #include "shell/ExportController.h"
 #include "shell/LoggerHelper.h"
 
 namespace quib {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Play {
   std::string state;
@@ -40,42 +40,16 @@ std::ostream& operator<<(std::ostream& o, const Play& p) { return o << p.state <
 // A line due in frame `frame` (the lyric clock reads frame / 30 after it).
 float DueIn(int frame) { return (static_cast<float>(frame) - 0.5f) / 30.0f; }
 
-class LyricalSyncTest : public ::testing::Test {
+class LyricalSyncTest : public quibtest::EditorSceneTest {
  protected:
   void SetUp() override {
-    engine::Log::SetStderr(false);
     frame_ = 0;
     shown_.clear();
     plays_.clear();
-    dir_ = fs::temp_directory_path() / ("quib-lyricsync-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "empty.scene.json") << R"({"objects": []})";
-    engine::AssetDb::SetRoot(dir_.string());
-    engine::EngineSettings s;
-    s.scenes = {"empty.scene.json", "empty.scene.json"};
-    engine_ = std::make_unique<engine::Engine>(s);
-    audio_ = std::make_unique<engine::AudioSystem>(*engine_);
-    engine_->ReplaceActiveScene(1, "empty.scene.json");  // the editor scene
-
-    auto* shell = engine_->CreateObject("Shell");
-    shell->AddComponent<ExportController>();
-    auto config = std::make_shared<APPMANAGER>();
-    config->isLogEnabled = true;
-    shell->AddComponent<LoggerHelper>()->appManager = config;
-
-    auto* song = engine_->CreateObject("AudioHelper");
-    source_ = song->AddComponent<engine::AudioSource>();
+    EditorSceneTest::SetUp();
     std::vector<float> silence(static_cast<size_t>(20 * 48000 * 2), 0.0f);
     source_->clip = std::make_shared<engine::AudioClipAsset>(
         std::make_shared<engine::AudioClip>("silence", engine::AudioSystem::OutputFormat(), silence));
-    song->AddComponent<AudioHelperMain>()->audioSourceAndroid = source_;
-  }
-
-  void TearDown() override {
-    audio_.reset();
-    engine_.reset();
-    fs::remove_all(dir_);
-    engine::Log::SetStderr(true);
   }
 
   // A template with `slots` text groups and states K1 ... K<slots + 1>.
@@ -134,14 +108,9 @@ class LyricalSyncTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<engine::AudioSystem> audio_;
-  engine::AudioSource* source_ = nullptr;
   engine::Animator* animator_ = nullptr;
   LyricalSync* sync_ = nullptr;
   std::vector<engine::Text*> texts_;
-  engine::LogCapture log_;
   int frame_ = 0;
   std::string shown_;
   std::vector<Play> plays_;
@@ -286,6 +255,22 @@ TEST_F(LyricalSyncTest, MisbuiltTemplatesKeepWhatWasWrittenAndSaySo) {
   EXPECT_TRUE(log_.Contains(" Found an error on InitilizeLyricsIntoTemplate() text group 2 of 2"));
   RunTo(30);
   EXPECT_EQ(plays_.size(), 3u);  // the timing does not depend on the groups
+}
+
+TEST_F(LyricalSyncTest, InTheExportSceneTheLyricsFollowTheAnalysersSong) {
+  Shut();
+  Boot(engine::ClockKind::Fixed, 2);
+  auto* music = engine_->CreateObject("Music");
+  auto* exported = music->AddComponent<engine::AudioSource>();
+  exported->playOnAwake = false;
+  exported->clip = std::make_shared<engine::AudioClipAsset>(std::make_shared<engine::AudioClip>(
+      "silence", engine::AudioSystem::OutputFormat(), std::vector<float>(48000 * 2 * 5, 0.0f)));
+  music->AddComponent<AudioSpectrum>()->audioSource = exported;
+  MakeTemplate(4, {DueIn(10)});
+  exported->Play();  // the editor's source stays silent
+  RunTo(10);
+  EXPECT_EQ(sync_->audioSource.Get(), exported);
+  EXPECT_EQ(plays_, (std::vector<Play>{{"K1", 10}}));
 }
 
 TEST_F(LyricalSyncTest, ATemplateWithoutDescriptorDoesNothing) {
