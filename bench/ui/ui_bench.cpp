@@ -42,6 +42,7 @@ enum Part : unsigned {
   kLyrics = 32,
   kParticles = 64,
   kCollage = 128,  // six photos instead of one, and 300 particles
+  kRecolour = 256,  // the lyrics change colour every frame, as on every beat
   kFrameA = kPhoto | kTone | kTheme | kGradient | kLyrics | kParticles,
   kFrameB = kFrameA | kTurning,
   kHeavy = kCollage | kLyrics | kParticles,
@@ -149,6 +150,7 @@ class Screen720 {
         t->fontSize = 52;
         t->color = Color::White();
         t->alignment = TextAnchor::MiddleCenter;
+        lyrics_.push_back(t);
         auto* outline = o->AddComponent<Outline>();
         outline->effectColor = {0.1f, 0.05f, 0.2f, 1};
         outline->effectDistance = {3, -3};
@@ -187,6 +189,8 @@ class Screen720 {
       photo_->anchoredPosition = {12 * std::sin(t * 0.5f), 8 * std::cos(t * 0.3f)};
       if (parts_ & kTurning) photo_->localEulerAngles = {0, 0, 6 * std::sin(t * 2.1f)};
     }
+    if (parts_ & kRecolour)
+      for (Text* t : lyrics_) t->color = {1, 0.5f + 0.5f * static_cast<float>(frame_ % 2), 0.8f, 1};
     for (size_t i = 0; i < collage_.size(); ++i) {
       const float t = frame_ / 30.0f + static_cast<float>(i);
       collage_[i]->localEulerAngles = {0, 0, 8 * std::sin(t * 1.7f)};
@@ -211,6 +215,7 @@ class Screen720 {
   std::unique_ptr<RenderSystem> render_;
   RectTransform* photo_ = nullptr;
   std::vector<RectTransform*> collage_;
+  std::vector<Text*> lyrics_;
   ParticleSystem* particles_ = nullptr;
   int frame_ = 0;
 };
@@ -231,6 +236,7 @@ void BM_SceneThemeImages(benchmark::State& s) { RunScreen(s, kTheme); }
 void BM_SceneThemeWithGradient(benchmark::State& s) { RunScreen(s, kTheme | kGradient); }
 void BM_SceneFourLyrics(benchmark::State& s) { RunScreen(s, kLyrics); }
 void BM_SceneParticles200(benchmark::State& s) { RunScreen(s, kParticles); }
+void BM_SceneFourLyricsRecoloured(benchmark::State& s) { RunScreen(s, kLyrics | kRecolour); }
 void BM_SceneFrameA_PhotoScales(benchmark::State& s) { RunScreen(s, kFrameA); }
 void BM_SceneFrameB_PhotoTurns(benchmark::State& s) { RunScreen(s, kFrameB); }
 void BM_SceneHeavy(benchmark::State& s) { RunScreen(s, kHeavy); }
@@ -243,6 +249,7 @@ BENCHMARK(BM_SceneThemeImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneThemeWithGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFourLyrics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneParticles200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFourLyricsRecoloured)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFrameA_PhotoScales)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFrameB_PhotoTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneHeavy)->Unit(benchmark::kMillisecond);

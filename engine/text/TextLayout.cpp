@@ -163,19 +163,66 @@ int TextLayout::CutoffByte(int visibleClusters) const {
   return clusterStarts_[static_cast<size_t>(visibleClusters)];
 }
 
-RenderedText TextLayout::Draw(const TextStyle& paint, int visibleClusters) const {
-  auto lock = TextFonts::Shared().Lock();
-  RenderedText out;
-  out.boxWidth = style_.width > 0 ? style_.width : metrics_.width;
-  out.boxHeight = style_.height > 0 ? style_.height : metrics_.height;
+// Coverage (A8) of the shadow's silhouette, the outline's stroke and the
+// glyphs, on the text's image, for one outline width, shadow offset and
+// reveal: what drawing needs beyond the colours.
+struct TextLayout::Coverage {
+  bool outline = false, shadow = false;
+  float outlineWidth = 0, shadowX = 0, shadowY = 0;
+  int visible = -1;
+  int width = 0, height = 0, offsetX = 0, offsetY = 0;
+  float boxWidth = 0, boxHeight = 0;
+  bool hasInk = false;
+  std::vector<uint8_t> shadowMask, outlineMask, glyphMask;
+  int stride = 0;
+
+  bool Fits(const TextStyle& paint, int visibleClusters) const {
+    const bool o = paint.outline.enabled && paint.outline.width > 0;
+    return o == outline && (!o || paint.outline.width == outlineWidth) && paint.shadow.enabled == shadow &&
+           (!shadow || (paint.shadow.offsetX == shadowX && paint.shadow.offsetY == shadowY)) &&
+           visibleClusters == visible;
+  }
+};
+
+namespace {
+
+struct A8Surface {
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  A8Surface(std::vector<uint8_t>& mask, int w, int h, int stride, float x, float y) {
+    mask.assign(static_cast<size_t>(stride) * h, 0);
+    surface = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, w, h, stride);
+    cr = cairo_create(surface);
+    cairo_translate(cr, x, y);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+  }
+  ~A8Surface() {
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+  }
+};
+
+}  // namespace
+
+const TextLayout::Coverage& TextLayout::CoverageFor(const TextStyle& paint, int visibleClusters) const {
+  if (coverage_ && coverage_->Fits(paint, visibleClusters)) return *coverage_;
+  auto c = std::make_shared<Coverage>();
+  c->outline = paint.outline.enabled && paint.outline.width > 0;
+  c->outlineWidth = paint.outline.width;
+  c->shadow = paint.shadow.enabled;
+  c->shadowX = paint.shadow.offsetX;
+  c->shadowY = paint.shadow.offsetY;
+  c->visible = visibleClusters;
+  c->boxWidth = style_.width > 0 ? style_.width : metrics_.width;
+  c->boxHeight = style_.height > 0 ? style_.height : metrics_.height;
 
   const float x0 = originX_, y0 = originY_;
-
   // Everything that may receive paint, in box coordinates.
-  const bool hasInk = metrics_.inkWidth > 0 && metrics_.inkHeight > 0;
-  if (!hasInk) {
-    out.image = std::make_shared<const Image>();
-    return out;
+  c->hasInk = metrics_.inkWidth > 0 && metrics_.inkHeight > 0;
+  if (!c->hasInk) {
+    coverage_ = c;
+    return *c;
   }
   const float grow = (paint.outline.enabled ? std::max(0.0f, paint.outline.width) : 0.0f) + 1.0f;
   float left = metrics_.inkX + x0 - grow, top = metrics_.inkY + y0 - grow;
@@ -188,20 +235,17 @@ RenderedText TextLayout::Draw(const TextStyle& paint, int visibleClusters) const
   }
   left = std::min(left, 0.0f);
   top = std::min(top, 0.0f);
-  right = std::max(right, out.boxWidth);
-  bottom = std::max(bottom, out.boxHeight);
+  right = std::max(right, c->boxWidth);
+  bottom = std::max(bottom, c->boxHeight);
   const int ix = static_cast<int>(std::floor(left));
   const int iy = static_cast<int>(std::floor(top));
   const int w = std::min(kMaxImageSide, static_cast<int>(std::ceil(right)) - ix);
   const int h = std::min(kMaxImageSide, static_cast<int>(std::ceil(bottom)) - iy);
-  out.offsetX = ix;
-  out.offsetY = iy;
-
-  auto image = std::make_shared<Image>(w, h);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(image->pixels.data(), CAIRO_FORMAT_ARGB32, w, h, image->stride);
-  cairo_t* cr = cairo_create(surface);
-  cairo_translate(cr, x0 - ix, y0 - iy);
+  c->width = w;
+  c->height = h;
+  c->offsetX = ix;
+  c->offsetY = iy;
+  c->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
 
   // Hide the glyphs of clusters not yet revealed; their advances stay, so the
   // revealed ones keep their places. Restored below: the layout is reused.
@@ -222,44 +266,66 @@ RenderedText TextLayout::Draw(const TextStyle& paint, int visibleClusters) const
       }
     });
   }
-
-  const bool outline = paint.outline.enabled && paint.outline.width > 0;
-  if (outline || paint.shadow.enabled) {
+  auto stroked = [&](cairo_t* cr) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, paint.outline.width * 2);  // half the stroke lies inside the glyph
+  };
+  if (c->shadow) {
+    // The silhouette of text and outline as one, so overlapping strokes do
+    // not darken the shadow.
+    A8Surface m(c->shadowMask, w, h, c->stride, x0 - ix + paint.shadow.offsetX, y0 - iy + paint.shadow.offsetY);
+    stroked(m.cr);
+    cairo_move_to(m.cr, 0, 0);
+    pango_cairo_layout_path(m.cr, layout_);
+    if (c->outline) cairo_stroke_preserve(m.cr);
+    cairo_fill(m.cr);
   }
-  if (paint.shadow.enabled && paint.shadow.color.a > 0) {
-    // The silhouette of text and outline, drawn opaque then faded as one, so
-    // overlapping strokes do not darken the shadow.
-    cairo_save(cr);
-    cairo_translate(cr, paint.shadow.offsetX, paint.shadow.offsetY);
-    cairo_push_group(cr);
-    cairo_set_source_rgb(cr, paint.shadow.color.r, paint.shadow.color.g, paint.shadow.color.b);
-    cairo_move_to(cr, 0, 0);
-    pango_cairo_layout_path(cr, layout_);
-    if (outline) {
-      cairo_stroke_preserve(cr);
-    }
-    cairo_fill(cr);
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, paint.shadow.color.a);
-    cairo_restore(cr);
+  if (c->outline) {
+    A8Surface m(c->outlineMask, w, h, c->stride, x0 - ix, y0 - iy);
+    stroked(m.cr);
+    cairo_move_to(m.cr, 0, 0);
+    pango_cairo_layout_path(m.cr, layout_);
+    cairo_stroke(m.cr);
   }
-  if (outline && paint.outline.color.a > 0) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    pango_cairo_layout_path(cr, layout_);
-    SetSource(cr, paint.outline.color);
-    cairo_stroke(cr);
+  {
+    A8Surface m(c->glyphMask, w, h, c->stride, x0 - ix, y0 - iy);
+    cairo_move_to(m.cr, 0, 0);
+    pango_cairo_show_layout(m.cr, layout_);
   }
-  if (paint.color.a > 0) {
-    cairo_move_to(cr, 0, 0);
-    SetSource(cr, paint.color);
-    pango_cairo_show_layout(cr, layout_);
-  }
-
   for (const Hidden& h2 : hidden) h2.info->glyph = h2.glyph;
+  coverage_ = c;
+  return *c;
+}
+
+RenderedText TextLayout::Draw(const TextStyle& paint, int visibleClusters) const {
+  auto lock = TextFonts::Shared().Lock();
+  const Coverage& c = CoverageFor(paint, visibleClusters);
+  RenderedText out;
+  out.boxWidth = c.boxWidth;
+  out.boxHeight = c.boxHeight;
+  if (!c.hasInk) {
+    out.image = std::make_shared<const Image>();
+    return out;
+  }
+  out.offsetX = c.offsetX;
+  out.offsetY = c.offsetY;
+  auto image = std::make_shared<Image>(c.width, c.height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(image->pixels.data(), CAIRO_FORMAT_ARGB32, c.width, c.height, image->stride);
+  cairo_t* cr = cairo_create(surface);
+  // Each layer's colour through its coverage, in drawing order.
+  auto layer = [&](const std::vector<uint8_t>& mask, const TextColor& colour) {
+    if (mask.empty() || colour.a <= 0) return;
+    cairo_surface_t* m = cairo_image_surface_create_for_data(const_cast<uint8_t*>(mask.data()), CAIRO_FORMAT_A8,
+                                                             c.width, c.height, c.stride);
+    SetSource(cr, colour);
+    cairo_mask_surface(cr, m, 0, 0);
+    cairo_surface_destroy(m);
+  };
+  if (c.shadow) layer(c.shadowMask, paint.shadow.color);
+  if (c.outline) layer(c.outlineMask, paint.outline.color);
+  layer(c.glyphMask, paint.color);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);

@@ -6,6 +6,7 @@
 // the string and the style's layout fields stay the same.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,9 @@ class TextLayout {
   // are the layout's business and ignored here). visibleClusters < 0 draws
   // everything; otherwise only the first that many clusters in reading
   // order, each where it sits in the whole text, so a revealed letter never
-  // moves as more appear.
+  // moves as more appear. The coverage of glyphs, outline and shadow is kept
+  // for the last outline, shadow offset and reveal, so a colour change only
+  // paints the colours through it.
   RenderedText Draw(const TextStyle& paint, int visibleClusters = -1) const;
 
   std::vector<ShapedRun> Runs() const;
@@ -85,6 +88,8 @@ class TextLayout {
 
  private:
   int CutoffByte(int visibleClusters) const;
+  struct Coverage;
+  const Coverage& CoverageFor(const TextStyle& paint, int visibleClusters) const;
 
   std::string text_;
   TextStyle style_;
@@ -95,6 +100,7 @@ class TextLayout {
   float originY_ = 0;
   std::vector<int> clusterStarts_;  // byte offset of every cluster
   int cutFrom_ = 0;
+  mutable std::shared_ptr<const Coverage> coverage_;
 };
 
 }  // namespace engine

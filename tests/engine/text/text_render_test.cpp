@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/text/TextBlock.h"
+#include "engine/text/TextLayout.h"
 #include "tests/engine/text/LyricLines.h"
 #include "tests/support/Golden.h"
 
@@ -125,6 +126,39 @@ TEST(TextRender, OutlineAndShadowShowAroundTheGlyphs) {
     EXPECT_GE(inkC.right, inkA.right + 7) << text << ": shadow reaches its offset";
     EXPECT_GE(inkC.bottom, inkA.bottom + 5) << text;
     EXPECT_EQ(inkC.left, inkA.left) << text << ": the glyphs themselves stay put";
+  }
+}
+
+// A layout keeps the coverage of its last outline, shadow and reveal and
+// paints colours through it: whatever was drawn before, each draw must match
+// the same look drawn by a fresh layout.
+TEST(TextRender, RedrawsMatchAFreshDrawAfterAnyChange) {
+  TextStyle base;
+  base.fontSize = 40;
+  base.outline = {true, {0, 0, 0.3f, 1}, 3};
+  base.shadow = {true, {0, 0, 0, 0.5f}, 4, 3};
+  TextStyle recoloured = base;
+  recoloured.color = {1, 0.2f, 0.1f, 0.8f};
+  recoloured.outline.color = {1, 1, 0, 1};
+  TextStyle thicker = recoloured;
+  thicker.outline.width = 5;
+  TextStyle moved = thicker;
+  moved.shadow.offsetX = -6;
+  struct Step {
+    const TextStyle* style;
+    int visible;
+  };
+  const Step steps[] = {{&base, -1}, {&recoloured, -1}, {&thicker, -1}, {&moved, -1}, {&moved, 3}, {&base, -1}};
+  TextLayout reused("Beat दिल", base);
+  for (const Step& step : steps) {
+    const RenderedText again = reused.Draw(*step.style, step.visible);
+    const RenderedText fresh = TextLayout("Beat दिल", base).Draw(*step.style, step.visible);
+    ASSERT_EQ(again.image->width, fresh.image->width);
+    ASSERT_EQ(again.image->height, fresh.image->height);
+    EXPECT_EQ(again.offsetX, fresh.offsetX);
+    EXPECT_EQ(again.offsetY, fresh.offsetY);
+    EXPECT_EQ(again.image->pixels, fresh.image->pixels) << "outline " << step.style->outline.width << ", shadow x "
+                                                        << step.style->shadow.offsetX << ", visible " << step.visible;
   }
 }
 
