@@ -3,26 +3,33 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Run.h"
 
 namespace engine {
 namespace {
-AudioSystem* gCurrent = nullptr;
-}
+struct CurrentAudio {
+  AudioSystem* system = nullptr;
+};
+AudioSystem*& CurrentSlot() { return Run::Current().State<CurrentAudio>().system; }
+}  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, AudioFormat format) : engine_(engine), listener_(format) {
-  if (gCurrent) throw EngineError("InvalidOperationException", "an audio system is already running");
-  gCurrent = this;
+  if (CurrentSlot()) throw EngineError("InvalidOperationException", "an audio system is already running");
+  CurrentSlot() = this;
   systemToken_ = engine_.AddSystem(FramePhase::Audio, [this] { Step(engine_.unscaledDeltaTime()); });
 }
 
 AudioSystem::~AudioSystem() {
   engine_.RemoveSystem(systemToken_);
-  gCurrent = nullptr;
+  if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return gCurrent; }
+AudioSystem* AudioSystem::Current() { return CurrentSlot(); }
 
-AudioFormat AudioSystem::OutputFormat() { return gCurrent ? gCurrent->listener_.Format() : AudioFormat{}; }
+AudioFormat AudioSystem::OutputFormat() {
+  AudioSystem* current = CurrentSlot();
+  return current ? current->listener_.Format() : AudioFormat{};
+}
 
 void AudioSystem::Attach(AudioSource* source) {
   source->UseFormat(listener_.Format());

@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Run.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,7 +17,10 @@
 namespace engine {
 namespace {
 
-RenderSystem* gCurrent = nullptr;
+struct CurrentRender {
+  RenderSystem* system = nullptr;
+};
+RenderSystem*& CurrentSlot() { return Run::Current().State<CurrentRender>().system; }
 
 // The first component of a node with that part (GetComponent's choice).
 template <class T>
@@ -103,16 +107,16 @@ struct RenderSystem::Walk {
 };
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), renderer_([](const std::string& line) { Log::Write(line); }) {
-  gCurrent = this;
+  CurrentSlot() = this;
   systemToken_ = engine_.AddSystem(FramePhase::Render, [this] { Render(); });
 }
 
 RenderSystem::~RenderSystem() {
   if (Engine::TryGet() == &engine_) engine_.RemoveSystem(systemToken_);
-  if (gCurrent == this) gCurrent = nullptr;
+  if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return gCurrent; }
+RenderSystem* RenderSystem::Current() { return CurrentSlot(); }
 
 int RenderSystem::AddCameraRenderedHook(CameraHook hook) {
   hooks_.push_back({nextHook_, std::move(hook)});
