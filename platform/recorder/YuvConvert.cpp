@@ -236,6 +236,12 @@ QUIB_AVX2 int VerticalAvx2(const int16_t* const* r, uint8_t* out, int n) {
     const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), _MM_SHUFFLE(3, 1, 2, 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));
   }
+  // A row of 360 leaves eight: one SSE2 step instead of the scalar tail.
+  if (i + 8 <= n) {
+    const int16_t* rest[8];
+    for (int t = 0; t < 8; ++t) rest[t] = r[t] + i;
+    i += VerticalSse2(rest, out + i, n - i);
+  }
   return i;
 }
 
