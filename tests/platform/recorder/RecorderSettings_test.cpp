@@ -8,21 +8,31 @@
 namespace platform {
 namespace {
 
-// The choice runs on a thread pinned to the given number of cores (the
-// affinity a pinned process would have), on a machine with at least that many.
+// The choice runs on a thread pinned to `cores` of the cores this test may
+// use (the affinity a pinned process would have).
 int ThreadsOnCores(const RecorderSettings& settings, int cores) {
   int chosen = -1;
   std::thread([&] {
-    cpu_set_t set;
+    cpu_set_t usable, set;
     CPU_ZERO(&set);
-    for (int c = 0; c < cores; ++c) CPU_SET(c, &set);
+    if (sched_getaffinity(0, sizeof usable, &usable) != 0) return;
+    for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < cores; ++c)
+      if (CPU_ISSET(c, &usable)) {
+        CPU_SET(c, &set);
+        ++taken;
+      }
     if (sched_setaffinity(0, sizeof set, &set) == 0) chosen = settings.EncoderThreads();
   }).join();
   return chosen;
 }
 
+int UsableCores() {
+  cpu_set_t usable;
+  return sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+}
+
 TEST(RecorderSettings, EncoderThreadsFollowTheUsableCoresAndTheMemoryAllowed) {
-  const int available = static_cast<int>(std::thread::hardware_concurrency());
+  const int available = UsableCores();
   struct Case {
     int cores, width, height;
     int64_t memory;
