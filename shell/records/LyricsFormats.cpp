@@ -205,10 +205,11 @@ std::optional<int64_t> LrcStamp(std::string_view tag) {
 // brackets are text.
 std::string DropWordStamps(std::string_view text) {
   std::string out;
-  size_t i = 0;
+  size_t i = 0, close = 0;
   while (i < text.size()) {
     if (text[i] == '<') {
-      size_t close = text.find('>', i);
+      // The next '>' is looked for again only once passed, so a run of '<' stays linear.
+      if (close != std::string_view::npos && close <= i) close = text.find('>', i);
       if (close != std::string_view::npos && LrcStamp(text.substr(i + 1, close - i - 1))) {
         i = close + 1;
         continue;
@@ -332,10 +333,12 @@ std::optional<int64_t> SrtStamp(std::string_view s) {
 // Styling of subtitles: <i>, <font color=...>, and {\an8}-style overrides.
 std::string DropTags(std::string_view text) {
   std::string out;
-  size_t i = 0;
+  size_t i = 0, angle = 0, brace = 0;  // the next closing marks, looked for again once passed
   while (i < text.size()) {
     if (text[i] == '<' || (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '\\')) {
-      size_t close = text.find(text[i] == '<' ? '>' : '}', i);
+      size_t& next = text[i] == '<' ? angle : brace;
+      if (next != std::string_view::npos && next <= i) next = text.find(text[i] == '<' ? '>' : '}', i);
+      size_t close = next;
       if (close != std::string_view::npos) {
         i = close + 1;
         continue;
