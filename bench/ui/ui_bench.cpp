@@ -11,24 +11,21 @@
 #include <memory>
 #include <vector>
 
+#include "app/Setup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemRenderer.h"
-#include "engine/fx/register.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Register.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextEffects.h"
 #include "engine/ui/UIEffect.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UiImage.h"
-#include "engine/view/RenderSystem.h"
 
 namespace engine {
 namespace {
@@ -88,12 +85,10 @@ class Screen720 {
     Log::SetStderr(false);
     Run::Current().screen.width = 720;
     Run::Current().screen.height = 1280;
-    RegisterCoreTypes();
-    RegisterUiTypes();
-    RegisterFxTypes();
-    engine_ = std::make_unique<Engine>();
-    render_ = std::make_unique<RenderSystem>(*engine_);
-    AddFxSystems(*engine_);
+    quib::app::RunSettings settings;
+    settings.mode = quib::app::RunMode::ScenePng;
+    run_ = std::make_unique<quib::app::AppRun>(settings);
+    engine_ = &run_->engine();
 
     auto* camObject = engine_->CreateObject("Main Camera");
     auto* cam = camObject->AddComponent<Camera>();
@@ -211,8 +206,8 @@ class Screen720 {
   }
 
   unsigned parts_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<quib::app::AppRun> run_;
+  Engine* engine_ = nullptr;
   RectTransform* photo_ = nullptr;
   std::vector<RectTransform*> collage_;
   std::vector<Text*> lyrics_;
