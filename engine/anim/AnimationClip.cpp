@@ -8,6 +8,7 @@
 #include "engine/anim/FloatField.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -41,10 +42,13 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& fullPath, 
   }
   if (!doc.is_object()) throw ArgumentError("animation clip '" + path + "' is not a JSON object");
   auto clip = std::make_shared<AnimationClip>();
+  std::vector<std::string> warnings;
   FieldReadOptions opt;
   opt.where = path;
+  opt.warnings = &warnings;
   ReadFields(doc, *clip, opt);
-  clip->name = doc.value("name", path);
+  clip->name = StringMember(doc, "name", path, warnings, path);
+  for (auto& w : warnings) Log::Problem(w);
   clip->path = path;
   clip->Prepare();
   return clip;

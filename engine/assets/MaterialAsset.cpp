@@ -2,6 +2,8 @@
 
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/TextureAsset.h"
+#include "engine/core/FieldJson.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -18,13 +20,15 @@ void MaterialAsset::Rename(const std::string& newName) {
 
 std::shared_ptr<MaterialAsset> MaterialAsset::LoadFile(const std::string& fullPath, const std::string& path) {
   const nlohmann::json j = ReadJsonObjectFile(fullPath, "material");
-  std::string name = j.value("name", std::string());
+  std::vector<std::string> warnings;
+  std::string name = StringMember(j, "name", "", warnings, fullPath);
   if (name.empty()) {
     auto slash = path.find_last_of('/');
     name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     name = name.substr(0, name.find('.'));
   }
-  auto m = std::make_shared<MaterialAsset>(name, j.value("shader", std::string("default")));
+  auto m = std::make_shared<MaterialAsset>(name, StringMember(j, "shader", "default", warnings, fullPath));
+  for (auto& w : warnings) Log::Problem(w);
   if (auto f = j.find("floats"); f != j.end() && f->is_object())
     for (auto& [k, v] : f->items())
       if (v.is_number()) m->SetFloat(k, v.get<float>());

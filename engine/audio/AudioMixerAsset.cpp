@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/FieldJson.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -20,7 +21,9 @@ std::shared_ptr<AudioMixerAsset> AudioMixerAsset::LoadFile(const std::string& fu
   if (!doc.is_object()) throw EngineError("Exception", "mixer '" + path + "': not a JSON object");
   auto asset = std::make_shared<AudioMixerAsset>();
   asset->path = path;
-  asset->name = doc.value("name", std::string("AudioMixer"));
+  std::vector<std::string> warnings;
+  asset->name = StringMember(doc, "name", "AudioMixer", warnings, fullPath);
+  for (auto& w : warnings) Log::Problem(w);
   if (auto it = doc.find("exposed"); it != doc.end()) {
     if (!it->is_array()) throw EngineError("Exception", "mixer '" + path + "': \"exposed\" must be a list of names");
     for (auto& n : *it) {

@@ -20,6 +20,17 @@ const char* JsonKind(const Json& j) {
   }
 }
 
+std::string StringMember(const Json& object, const char* key, const std::string& fallback,
+                         std::vector<std::string>& warnings, const std::string& where) {
+  auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (it->is_string()) return it->get<std::string>();
+  const std::string text =
+      std::string("member '") + key + "' is " + JsonKind(*it) + ", not a string; '" + fallback + "' is used";
+  warnings.push_back(where.empty() ? text : where + ": " + text);
+  return fallback;
+}
+
 namespace {
 
 bool ReadNumber(const Json& j, double& out) {

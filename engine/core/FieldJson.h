@@ -27,6 +27,13 @@ using Json = nlohmann::json;
 // How a value is named in warnings: "a number", "a string", "null", ...
 const char* JsonKind(const Json& j);
 
+// A string member outside the declared fields (a file's "name"), read by the
+// same rule: missing or of another kind gives `fallback`, the latter with a
+// warning "<where>: member 'key' is a number, not a string; ..." (no prefix
+// when `where` is empty).
+std::string StringMember(const Json& object, const char* key, const std::string& fallback,
+                         std::vector<std::string>& warnings, const std::string& where);
+
 struct FieldReadOptions {
   // Maps a document id to a live object id (0: unknown).
   std::function<ObjectId(uint64_t)> resolveRef;

@@ -151,11 +151,10 @@ class SceneBuilder {
   // A string member under the field rule: missing or of another kind keeps
   // the fallback, the latter with a warning naming the member.
   std::string StringMember(const Json& j, const char* key, const std::string& fallback, const std::string& what) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_string()) return it->get<std::string>();
-    Warn(what + "'s member '" + key + "' is " + JsonKind(*it) + ", not a string; '" + fallback + "' is used");
-    return fallback;
+    std::vector<std::string> found;
+    std::string value = engine::StringMember(j, key, fallback, found, "");
+    for (auto& w : found) Warn(what + "'s " + w);
+    return value;
   }
 
  private:
@@ -262,11 +261,7 @@ std::shared_ptr<Asset> LoadRecordAsset(const std::string& fullPath, const std::s
   opt.warnings = &warnings;
   opt.where = fullPath;
   ReadFields(doc, *rec, opt);
-  rec->name = type;
-  if (auto n = doc.find("name"); n != doc.end()) {
-    if (n->is_string()) rec->name = n->get<std::string>();
-    else warnings.push_back(fullPath + ": member 'name' is " + JsonKind(*n) + ", not a string; '" + type + "' is used");
-  }
+  rec->name = StringMember(doc, "name", type, warnings, fullPath);
   for (auto& w : warnings) Log::Problem(w);
   rec->path = path;
   return rec;

@@ -1,4 +1,10 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "AnimTestSupport.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/FloatField.h"
 #include "engine/core/Animator.h"
@@ -107,6 +113,19 @@ TEST_F(ClipTest, BrokenClipsAndTargetsAreLoggedOncePerAnimator) {
   EXPECT_EQ(log.Count("has no property 'nosuchfield'"), 1u);
   // The valid curve of the same clip still plays.
   EXPECT_GT(rig.animator->gameObject().transform().localPosition.x, 0.0f);
+}
+
+TEST_F(ClipTest, WronglyTypedMembersOfAClipFileWarnNamingFileAndMember) {
+  const auto dir = std::filesystem::temp_directory_path() / ("quib-clip-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "odd.anim.json") << R"({"name": 4, "length": "long"})";
+  AssetDb::SetRoot(dir.string());
+  LogCapture problems(LogCapture::Kind::Problems);
+  auto clip = AssetDb::Load<AnimationClip>("odd.anim.json");
+  EXPECT_EQ(clip->name, "odd.anim.json");
+  EXPECT_TRUE(problems.Contains("odd.anim.json: member 'name' is a number, not a string"));
+  EXPECT_TRUE(problems.Contains("odd.anim.json: length"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ClipTest, FloatFieldAddressesPartsOfDeclaredFields) {

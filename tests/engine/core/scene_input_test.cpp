@@ -174,4 +174,13 @@ TEST_F(SceneInput, RecordFilesNameTheirBadMembers) {
   }
 }
 
+TEST_F(SceneInput, AWronglyTypedNameInAnAssetFileWarnsAndTheAssetLoads) {
+  Write(root() / "named.prefab.json", R"({"objects": [{"name": 12}]})");
+  LogCapture problems(LogCapture::Kind::Problems);
+  auto prefab = AssetDb::Load<PrefabAsset>("named.prefab.json");
+  EXPECT_EQ(prefab->root->name, "GameObject");
+  EXPECT_TRUE(problems.Contains("named.prefab.json: an object's member 'name' is a number, not a string"))
+      << ::testing::PrintToString(problems.Lines());
+}
+
 }  // namespace engine::test
