@@ -12,6 +12,7 @@
 #include "beat/SoundSyncer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/BandZeroTrace.h"
+#include "engine/audio/BeatPulse.h"
 #include "engine/audio/BeatThreshold.h"
 #include "engine/core/Engine.h"
 
@@ -20,8 +21,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quib beats SONG [options]\n"
-    "  --level band|onset  beat level: band 0 times the multiplier (default) or the onset level\n"
-    "  --bias B            threshold (default 10 for band, 14 for onset)\n"
+    "  --level band|onset|pulse\n"
+    "                      beat level: band 0 times the multiplier (default), the onset\n"
+    "                      level, or the pulse on the song's tracked beats\n"
+    "  --bias B            threshold (default 10 for band, 14 for onset and pulse)\n"
     "  --multiplier M      band 0 multiplier, band level only (default 10)\n"
     "  --fps F             frames per second, above 0 and at most 1000 (default 30)\n"
     "  --suggest           print the threshold suggested for the song and use it\n"
@@ -72,7 +75,8 @@ BeatsOptions Parse(const std::vector<std::string>& args) {
       const std::string& v = value();
       if (v == "band") o.level = LevelKind::band;
       else if (v == "onset") o.level = LevelKind::onset;
-      else throw std::invalid_argument("--level is band or onset, not '" + v + "'");
+      else if (v == "pulse") o.level = LevelKind::pulse;
+      else throw std::invalid_argument("--level is band, onset or pulse, not '" + v + "'");
     } else if (a == "-h" || a == "--help") o.help = true;
     else if (!a.empty() && a[0] == '-') throw std::invalid_argument("unknown option " + a);
     else if (o.song.empty()) o.song = a;
@@ -143,7 +147,9 @@ int RunBeats(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
 
   char line[160];
-  float bias = o.bias.value_or(o.level == LevelKind::onset ? 14.0f : 10.0f);
+  float bias = o.bias.value_or(o.level == LevelKind::band ? 10.0f : 14.0f);
+  // The song's beats, as its loader finds them, before it plays.
+  if (o.level == LevelKind::pulse) clip->WaitForSuggestedBias();
   if (o.suggest) {
     // The same trace the song's loader works from, on the chosen level.
     const engine::BandZeroTrace trace =
@@ -151,6 +157,8 @@ int RunBeats(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::vector<float> level = trace.onset;
     if (o.level == LevelKind::band)
       for (float b : trace.band0) level.push_back(b * o.multiplier);
+    if (o.level == LevelKind::pulse)
+      for (size_t i = 0; i < trace.band0.size(); ++i) level.push_back(engine::PulseLevel::At(*clip->Beats(), trace.TimeOf(i)));
     if (const auto s = engine::SuggestThreshold(level, o.fps)) {
       bias = s->bias;
       std::snprintf(line, sizeof line, "suggested threshold: %.4g (%.1f rising crossings a minute; pulse %.3f s, %.1f BPM)\n",

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/BeatPulse.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "shell/LoggerHelper.h"
@@ -63,6 +64,10 @@ void AudioSpectrum::Update() {
     UpdateOnset();
     return;
   }
+  if (level == LevelKind::pulse) {
+    UpdatePulse();
+    return;
+  }
   if (!m_AudioSpectrum.empty()) spectrumValue = m_AudioSpectrum[0] * specturmMultipler;
 }
 
@@ -88,6 +93,15 @@ void AudioSpectrum::UpdateOnset() {
   spectrumValue = onset_->Next(bins_, listener.Time());
   const auto suggested = clip ? clip->SuggestedBias() : std::nullopt;
   suggestedBias = suggested.value_or(0.0f);
+}
+
+void AudioSpectrum::UpdatePulse() {
+  const engine::AudioSource* source = audioSource.Get();
+  const engine::AudioClipAsset* clip = source && source->clip ? source->clip.get() : nullptr;
+  const std::vector<double>* beats = clip && source->isPlaying() ? clip->Beats() : nullptr;
+  // Its scale is fixed, so there is nothing to suggest: effects keep their own threshold.
+  suggestedBias = 0.0f;
+  spectrumValue = beats ? engine::PulseLevel::At(*beats, source->time()) : 0.0f;
 }
 
 void AudioSpectrum::SetSound(float value) {

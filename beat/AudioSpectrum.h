@@ -4,7 +4,9 @@
 // times the scene's multiplier, or (level "onset") how sharply the song's low
 // end just rose, with its loudness divided out (engine/audio/OnsetLevel.h).
 // With the onset level it also publishes the threshold suggested for the
-// song, once ready, for effects set to take it. It also sets the song's volume for its
+// song, once ready, for effects set to take it. The pulse level (level
+// "pulse") is high for a moment from each of the song's beats, tracked once
+// over the whole clip, and 0 until they are known. It also sets the song's volume for its
 // scene (full in the editor, silence in an export set up to mute the song);
 // the spectrum is taken before that fader, so a muted export keeps its beats.
 
@@ -39,7 +41,7 @@ class RunFloat {
 using BeatLevel = RunFloat<struct BeatLevelTag>;
 
 // What the analyser publishes as the beat level.
-enum class LevelKind { band = 0, onset = 1 };
+enum class LevelKind { band = 0, onset = 1, pulse = 2 };
 
 class AudioSpectrum : public engine::Component {
   QUIB_COMPONENT(AudioSpectrum)
@@ -52,8 +54,9 @@ class AudioSpectrum : public engine::Component {
   float specturmMultipler = 0;
   bool shouldPlayAudio = false;
   engine::Ref<engine::AudioSource> audioSource;
-  // Band 0 (the default, which stored scenes mean) or the onset level; the
-  // multiplier applies to band 0 only, the onset level has its own scale.
+  // Band 0 (the default, which stored scenes mean), the onset level, or the
+  // pulse on the song's beats found ahead (engine/audio/BeatPulse.h); the
+  // multiplier applies to band 0 only, the others have their own scale.
   LevelKind level = LevelKind::band;
 
   // The beat level; written only by an analyser's per-frame step.
@@ -75,6 +78,7 @@ class AudioSpectrum : public engine::Component {
 
  private:
   void UpdateOnset();
+  void UpdatePulse();
 
   bool multiplierGiven_ = false;
   std::vector<float> bins_;
@@ -87,7 +91,7 @@ class AudioSpectrum : public engine::Component {
 template <>
 struct engine::EnumTraits<quib::LevelKind> {
   static EnumNames Names() {
-    static const char* const names[] = {"band", "onset"};
-    return {names, 2};
+    static const char* const names[] = {"band", "onset", "pulse"};
+    return {names, 3};
   }
 };

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/BandZeroTrace.h"
+#include "engine/audio/BeatPulse.h"
 #include "engine/audio/BeatThreshold.h"
 #include "engine/audio/OnsetLevel.h"
 
@@ -117,7 +118,7 @@ BENCHMARK(BM_RecentSpectrum);
 
 // The threshold suggested for a five-minute song: its onset level over the
 // whole song at 30 fps, then the search over thresholds.
-void BM_SuggestFiveMinuteSong(benchmark::State& state) {
+std::shared_ptr<const engine::AudioClip> FiveMinuteSong() {
   const int seconds = 300;
   std::vector<float> samples(static_cast<size_t>(kFormat.sampleRate) * seconds * 2);
   for (size_t i = 0; i < samples.size() / 2; ++i) {
@@ -127,13 +128,25 @@ void BM_SuggestFiveMinuteSong(benchmark::State& state) {
                      0.1 * std::sin(2 * std::numbers::pi * 220 * t);
     samples[2 * i] = samples[2 * i + 1] = static_cast<float>(v);
   }
-  const auto clip = std::make_shared<const engine::AudioClip>("five minutes", kFormat, std::move(samples));
+  return std::make_shared<const engine::AudioClip>("five minutes", kFormat, std::move(samples));
+}
+
+void BM_SuggestFiveMinuteSong(benchmark::State& state) {
+  const auto clip = FiveMinuteSong();
   for (auto _ : state) {
     const auto trace = engine::BandZeroTrace::Of(clip, 30.0, engine::FftWindow::Hamming, true);
     benchmark::DoNotOptimize(engine::SuggestThreshold(trace.onset, trace.fps));
   }
 }
 BENCHMARK(BM_SuggestFiveMinuteSong)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The beats of the same song for the pulse level: its onset envelopes, tempo
+// and beat chain.
+void BM_TrackBeatsFiveMinuteSong(benchmark::State& state) {
+  const auto clip = FiveMinuteSong();
+  for (auto _ : state) benchmark::DoNotOptimize(engine::TrackBeats(*clip).beats.size());
+}
+BENCHMARK(BM_TrackBeatsFiveMinuteSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

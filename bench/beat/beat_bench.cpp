@@ -46,7 +46,9 @@ void AddSong(engine::Engine& engine, quib::LevelKind level) {
   auto* song = engine.CreateObject("Song");
   song->SetActive(false);
   auto* source = song->AddComponent<engine::AudioSource>();
-  source->clip = Bursts(4);
+  source->clip = Bursts(level == quib::LevelKind::pulse ? 8 : 4);
+  // The pulse level reads the song's beats, found before it plays.
+  if (level == quib::LevelKind::pulse) source->clip->WaitForSuggestedBias();
   source->loop = true;
   auto* analyser = song->AddComponent<quib::AudioSpectrum>();
   analyser->specturmMultipler = 10;
@@ -81,18 +83,19 @@ void BM_AnalyserAndEffects(benchmark::State& state) {
   quib::AudioSpectrum::spectrumValue = 0;
 }
 
-// The analyser alone in a frame (no effects), on band 0 and on the onset level:
-// the difference is what the onset level adds.
+// The analyser alone in a frame (no effects), on band 0, the onset level and
+// the pulse level: the differences are what the other levels add.
 void BM_Analyser(benchmark::State& state) {
   quib::app::AppRun run(BeatsRun());
   engine::Engine& engine = run.engine();
-  AddSong(engine, state.range(0) ? quib::LevelKind::onset : quib::LevelKind::band);
+  const auto level = static_cast<quib::LevelKind>(state.range(0));
+  AddSong(engine, level);
   engine.Advance(1);
   for (auto _ : state) engine.Frame();
-  state.SetLabel(state.range(0) ? "onset" : "band");
+  state.SetLabel(level == quib::LevelKind::band ? "band" : level == quib::LevelKind::onset ? "onset" : "pulse");
   quib::AudioSpectrum::spectrumValue = 0;
 }
-BENCHMARK(BM_Analyser)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Analyser)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_AnalyserAndEffects)->Arg(10)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

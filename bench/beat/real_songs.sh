@@ -4,7 +4,8 @@
 # kept in the repository, with reference beats from aubio's beat tracker.
 # For each song and over all of them it prints rising crossings a minute,
 # recall and precision (within 70 ms) for the band level at 14, the band level
-# at its suggested threshold, and the onset level at 14 and at its suggestion.
+# at its suggested threshold, the onset level at 14 and at its suggestion, and
+# the pulse level (the song's tracked beats) at 14.
 #
 #   bench/beat/real_songs.sh [QUIB] [WORK_DIR]
 #
@@ -56,7 +57,8 @@ for s in "${SONGS[@]}"; do
 done
 
 CONFIGS=("band at 14|--level band --bias 14" "band at its suggestion|--level band --suggest"
-         "onset at 14|--level onset --bias 14" "onset at its suggestion|--level onset --suggest")
+         "onset at 14|--level onset --bias 14" "onset at its suggestion|--level onset --suggest"
+         "pulse at 14|--level pulse --bias 14")
 declare -A H R N C CPM
 printf "%-12s %-24s %9s %8s %8s %10s\n" song level threshold "rise/min" recall precision
 for s in "${SONGS[@]}"; do

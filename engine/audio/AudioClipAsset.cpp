@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/BandZeroTrace.h"
+#include "engine/audio/BeatPulse.h"
 #include "engine/audio/BeatThreshold.h"
 
 namespace engine {
@@ -29,22 +30,34 @@ bool AudioClipAsset::IsSongPath(const std::string& path) {
 void AudioClipAsset::StartBeatSuggestion() {
   if (suggestion_.valid() || !clip) return;
   // The worker holds the clip itself, so the asset may go first.
-  suggestion_ = std::async(std::launch::async, [song = clip]() -> std::optional<float> {
+  suggestion_ = std::async(std::launch::async, [song = clip]() {
+                  Analysis a;
                   const auto trace = BandZeroTrace::Of(song, 30.0, FftWindow::Hamming, true);
-                  const auto s = SuggestThreshold(trace.onset, trace.fps);
-                  return s ? std::optional<float>(s->bias) : std::nullopt;
+                  if (const auto s = SuggestThreshold(trace.onset, trace.fps)) a.bias = s->bias;
+                  a.beats = TrackBeats(*song).beats;
+                  return a;
                 }).share();
 }
 
-std::optional<float> AudioClipAsset::SuggestedBias() const {
+const AudioClipAsset::Analysis* AudioClipAsset::Ready() const {
   if (!suggestion_.valid() || suggestion_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    return std::nullopt;
-  return suggestion_.get();
+    return nullptr;
+  return &suggestion_.get();
+}
+
+std::optional<float> AudioClipAsset::SuggestedBias() const {
+  const Analysis* a = Ready();
+  return a ? a->bias : std::nullopt;
+}
+
+const std::vector<double>* AudioClipAsset::Beats() const {
+  const Analysis* a = Ready();
+  return a ? &a->beats : nullptr;
 }
 
 std::optional<float> AudioClipAsset::WaitForSuggestedBias() {
   StartBeatSuggestion();
-  return suggestion_.valid() ? suggestion_.get() : std::nullopt;
+  return suggestion_.valid() ? suggestion_.get().bias : std::nullopt;
 }
 
 }  // namespace engine

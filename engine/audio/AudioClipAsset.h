@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Asset.h"
@@ -38,9 +39,17 @@ class AudioClipAsset : public Asset {
   // Waits for the suggestion (starting it if need be): for offline renders,
   // which must not depend on how fast the worker was.
   std::optional<float> WaitForSuggestedBias();
+  // The song's beats (TrackBeats), found by the same worker; null until it is
+  // done. Empty for a song without a steady pulse.
+  const std::vector<double>* Beats() const;
 
  private:
-  std::shared_future<std::optional<float>> suggestion_;
+  struct Analysis {
+    std::optional<float> bias;
+    std::vector<double> beats;
+  };
+  const Analysis* Ready() const;
+  std::shared_future<Analysis> suggestion_;
 };
 
 using AudioClipAssetPtr = std::shared_ptr<AudioClipAsset>;

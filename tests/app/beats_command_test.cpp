@@ -32,7 +32,8 @@ TEST(BeatsCommand, KnownKicksAsReferenceGiveFullRecallAndPrecision) {
   }
   for (const std::vector<std::string>& extra : {std::vector<std::string>{"--level", "onset"},
                                                  std::vector<std::string>{"--level", "onset", "--suggest"},
-                                                 std::vector<std::string>{"--level", "band", "--bias", "14"}}) {
+                                                 std::vector<std::string>{"--level", "band", "--bias", "14"},
+                                                 std::vector<std::string>{"--level", "pulse"}}) {
     std::vector<std::string> args = {(dir / "kicks.wav").string(), "--reference", (dir / "kicks.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const Output o = Beats(args);

@@ -1,6 +1,7 @@
 // The analyser on the onset level in a running engine: it publishes the onset
 // level, and once the song's suggestion is ready, effects set to take it
 // follow it; a song too short to suggest from leaves every threshold as set.
+// On the pulse level, effects rise once on each of the song's beats.
 #include <gtest/gtest.h>
 
 #include "beat/AudioSpectrum.h"
@@ -15,7 +16,7 @@ namespace {
 
 class BeatTimes : public quib::SoundSyncer {
  public:
-  std::vector<double> rises;
+  std::vector<double> rises;  // engine time of each rising crossing
   void OnBeat() override {
     SoundSyncer::OnBeat();
     if (m_AudioValue > bias) rises.push_back(engine::Time::time());
@@ -26,10 +27,11 @@ struct Played {
   float followerBias = 0;
   float fixedBias = 0;
   size_t followerRises = 0;
+  std::vector<double> rises;
   std::optional<float> suggestion;
 };
 
-Played Play(const Song& song) {
+Played Play(const Song& song, quib::LevelKind level = quib::LevelKind::onset) {
   auto asset = std::make_shared<engine::AudioClipAsset>(
       std::make_shared<engine::AudioClip>("song", engine::AudioFormat{song.sampleRate, song.channels}, song.samples));
   asset->StartBeatSuggestion();
@@ -45,7 +47,7 @@ Played Play(const Song& song) {
   auto* source = go->AddComponent<engine::AudioSource>();
   source->playOnAwake = false;
   source->clip = asset;
-  go->AddComponent<quib::AudioSpectrum>()->level = quib::LevelKind::onset;
+  go->AddComponent<quib::AudioSpectrum>()->level = level;
   go->SetActive(true);
   auto* follower = engine.CreateObject("Follower")->AddComponent<BeatTimes>();
   follower->bias = 14;
@@ -57,6 +59,7 @@ Played Play(const Song& song) {
   run.followerBias = follower->bias;
   run.fixedBias = fixed->bias;
   run.followerRises = follower->rises.size();
+  run.rises = fixed->rises;
   quib::AudioSpectrum::spectrumValue = 0;
   quib::AudioSpectrum::suggestedBias = 0;
   return run;
@@ -78,6 +81,14 @@ TEST(OnsetLevelInTheScene, ASongTooShortLeavesTheThresholdAsSet) {
   EXPECT_FALSE(run.suggestion.has_value());
   EXPECT_EQ(run.followerBias, 14.0f);
   EXPECT_EQ(run.followerRises, song.kicks.size()) << "it still beats on the default";
+}
+
+TEST(PulseLevelInTheScene, EffectsRiseOnceOnEachKickAndKeepTheirThreshold) {
+  const Song song = LoudElectronic();
+  const Played run = Play(song, quib::LevelKind::pulse);
+  EXPECT_EQ(run.followerBias, 14.0f) << "the pulse's scale is fixed: nothing to suggest";
+  ASSERT_EQ(run.rises.size(), song.kicks.size());
+  for (size_t k = 0; k < song.kicks.size(); ++k) EXPECT_NEAR(run.rises[k], song.kicks[k] + 0.025, 0.026) << k;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The onset level on songs made by the test, played through the real decoder,
-// voice and listener at 30 fps: each kick gives one short pulse (one rising
-// crossing soon after it, the fall within 100 ms), at the default threshold 14
-// and at the threshold suggested for the song, whatever the song's loudness
-// and whether a bass is held under the kicks.
+// The onset level and the pulse level on songs made by the test, played
+// through the real decoder, voice and listener at 30 fps: each kick gives one
+// short pulse (one rising crossing soon after it, the fall within 100 ms), at
+// the default threshold 14 and at the threshold suggested for the song,
+// whatever the song's loudness and whether a bass is held under the kicks.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/BandZeroTrace.h"
+#include "engine/audio/BeatPulse.h"
 #include "engine/audio/BeatThreshold.h"
 #include "engine/audio/OnsetLevel.h"
 
@@ -24,10 +25,21 @@ namespace {
 constexpr double kFps = 30.0;
 constexpr float kDefaultBias = 14.0f;
 
-BandZeroTrace Played(const quibtest::Song& song, const std::string& file = "song.wav") {
+BandZeroTrace Played(const quibtest::Song& song, const std::string& file = "song.wav",
+                     AudioClipPtr* decoded = nullptr) {
   quibtest::TempDir dir;
   quibtest::WriteWav(dir / file, song);
-  return BandZeroTrace::Of(AudioClip::Load(dir / file), kFps, FftWindow::Hamming, true);
+  AudioClipPtr clip = AudioClip::Load(dir / file);
+  if (decoded) *decoded = clip;
+  return BandZeroTrace::Of(clip, kFps, FftWindow::Hamming, true);
+}
+
+// The pulse level at the trace's frames, on the beats tracked over the clip.
+std::vector<float> PulseTrace(const BandZeroTrace& trace, const AudioClip& clip) {
+  const BeatGrid grid = TrackBeats(clip);
+  std::vector<float> level(trace.band0.size());
+  for (size_t f = 0; f < level.size(); ++f) level[f] = PulseLevel::At(grid.beats, trace.TimeOf(f));
+  return level;
 }
 
 struct Pulse {
@@ -37,15 +49,15 @@ struct Pulse {
 };
 
 // Crossings as the beat test counts them, grouped by the kick they follow.
-std::vector<Pulse> PulsesPerKick(const BandZeroTrace& trace, const std::vector<double>& kicks, float bias,
-                                 int* risesBeforeFirstKick) {
+std::vector<Pulse> PulsesPerKick(const BandZeroTrace& trace, const std::vector<float>& levels,
+                                 const std::vector<double>& kicks, float bias, int* risesBeforeFirstKick) {
   std::vector<Pulse> pulses(kicks.size());
   *risesBeforeFirstKick = 0;
   float previous = 0;
   double riseTime = -1;
   size_t riseKick = 0;
-  for (size_t f = 0; f < trace.onset.size(); ++f) {
-    const float level = trace.onset[f];
+  for (size_t f = 0; f < levels.size(); ++f) {
+    const float level = levels[f];
     const double t = trace.TimeOf(f);
     const bool rise = previous <= bias && level > bias;
     const bool fall = previous > bias && level <= bias;
@@ -70,9 +82,10 @@ std::vector<Pulse> PulsesPerKick(const BandZeroTrace& trace, const std::vector<d
   return pulses;
 }
 
-void ExpectOnePulsePerKick(const BandZeroTrace& trace, const quibtest::Song& song, float bias) {
+void ExpectOnePulsePerKick(const BandZeroTrace& trace, const std::vector<float>& levels, const quibtest::Song& song,
+                           float bias) {
   int early = 0;
-  const auto pulses = PulsesPerKick(trace, song.kicks, bias, &early);
+  const auto pulses = PulsesPerKick(trace, levels, song.kicks, bias, &early);
   EXPECT_EQ(early, 0) << "nothing fires before the first kick";
   for (size_t k = 0; k < pulses.size(); ++k) {
     const Pulse& p = pulses[k];
@@ -95,12 +108,17 @@ class OnsetLevelSongs : public testing::TestWithParam<SongCase> {};
 
 TEST_P(OnsetLevelSongs, OnePulsePerKickAtTheDefaultAndAtTheSuggestion) {
   const quibtest::Song song = GetParam().make();
-  const BandZeroTrace trace = Played(song, GetParam().file);
-  ExpectOnePulsePerKick(trace, song, kDefaultBias);
-  const auto suggestion = SuggestThreshold(trace.onset, trace.fps);
-  ASSERT_TRUE(suggestion.has_value());
-  EXPECT_NEAR(suggestion->pulseSeconds, song.kicks[1] - song.kicks[0], 0.02);
-  ExpectOnePulsePerKick(trace, song, suggestion->bias);
+  AudioClipPtr clip;
+  const BandZeroTrace trace = Played(song, GetParam().file, &clip);
+  const std::vector<float> pulse = PulseTrace(trace, *clip);
+  for (const auto& [name, levels] : {std::pair{"onset", &trace.onset}, std::pair{"pulse", &pulse}}) {
+    SCOPED_TRACE(std::string(name) + " level");
+    ExpectOnePulsePerKick(trace, *levels, song, kDefaultBias);
+    const auto suggestion = SuggestThreshold(*levels, trace.fps);
+    ASSERT_TRUE(suggestion.has_value());
+    EXPECT_NEAR(suggestion->pulseSeconds, song.kicks[1] - song.kicks[0], 0.02);
+    ExpectOnePulsePerKick(trace, *levels, song, suggestion->bias);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,9 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OnsetLevel, SilenceGivesNoCrossingAndNoSuggestion) {
   quibtest::Song silence{48000, 2, std::vector<float>(48000 * 2 * 12, 0.0f), {}};
-  const BandZeroTrace trace = Played(silence);
+  AudioClipPtr clip;
+  const BandZeroTrace trace = Played(silence, "song.wav", &clip);
   EXPECT_TRUE(RisingCrossings(trace.onset, 0.0f).empty());
   EXPECT_FALSE(SuggestThreshold(trace.onset, trace.fps).has_value());
+  EXPECT_TRUE(TrackBeats(*clip).beats.empty()) << "no beats, so the pulse level stays 0";
+}
+
+TEST(PulseLevel, HeldThenFallsAndIsZeroBeforeTheFirstBeat) {
+  const std::vector<double> beats = {1.0, 1.5};
+  EXPECT_EQ(PulseLevel::At(beats, 0.99), 0.0f);
+  EXPECT_EQ(PulseLevel::At(beats, 1.0), PulseLevel::kPeak);
+  EXPECT_EQ(PulseLevel::At(beats, 1.0 + PulseLevel::kHoldSeconds * 0.99), PulseLevel::kPeak);
+  EXPECT_NEAR(PulseLevel::At(beats, 1.0 + PulseLevel::kHoldSeconds + PulseLevel::kFallSeconds / 2),
+              PulseLevel::kPeak / 2, 0.01);
+  EXPECT_EQ(PulseLevel::At(beats, 1.2), 0.0f);
+  EXPECT_EQ(PulseLevel::At(beats, 1.51), PulseLevel::kPeak);
+  EXPECT_EQ(PulseLevel::At({}, 1.0), 0.0f);
 }
 
 TEST(OnsetLevel, TooShortASongGivesNoSuggestion) {
