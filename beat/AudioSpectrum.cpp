@@ -97,7 +97,10 @@ void AudioSpectrum::UpdateOnset() {
 
 void AudioSpectrum::UpdatePulse() {
   const engine::AudioSource* source = audioSource.Get();
-  const engine::AudioClipAsset* clip = source && source->clip ? source->clip.get() : nullptr;
+  engine::AudioClipAsset* clip = source && source->clip ? source->clip.get() : nullptr;
+  // A song whose loader did not start its analysis gets it now (once); its
+  // beats arrive a moment later and the level is 0 until then.
+  if (clip) clip->StartBeatSuggestion();
   const std::vector<double>* beats = clip && source->isPlaying() ? clip->Beats() : nullptr;
   // Its scale is fixed, so there is nothing to suggest: effects keep their own threshold.
   suggestedBias = 0.0f;
