@@ -20,14 +20,20 @@ void MaterialAsset::Rename(const std::string& newName) {
 
 std::shared_ptr<MaterialAsset> MaterialAsset::LoadFile(const std::string& fullPath, const std::string& path) {
   const nlohmann::json j = ReadJsonObjectFile(fullPath, "material");
+  return FromJson(j, path, fullPath, [](const std::string& p) { return AssetDb::Load<TextureAsset>(p); });
+}
+
+std::shared_ptr<MaterialAsset> MaterialAsset::FromJson(
+    const nlohmann::json& j, const std::string& path, const std::string& where,
+    const std::function<std::shared_ptr<TextureAsset>(const std::string&)>& loadTexture) {
   std::vector<std::string> warnings;
-  std::string name = StringMember(j, "name", "", warnings, fullPath);
+  std::string name = StringMember(j, "name", "", warnings, where);
   if (name.empty()) {
     auto slash = path.find_last_of('/');
     name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     name = name.substr(0, name.find('.'));
   }
-  auto m = std::make_shared<MaterialAsset>(name, StringMember(j, "shader", "default", warnings, fullPath));
+  auto m = std::make_shared<MaterialAsset>(name, StringMember(j, "shader", "default", warnings, where));
   for (auto& w : warnings) Log::Problem(w);
   if (auto f = j.find("floats"); f != j.end() && f->is_object())
     for (auto& [k, v] : f->items())
@@ -39,7 +45,7 @@ std::shared_ptr<MaterialAsset> MaterialAsset::LoadFile(const std::string& fullPa
   if (auto t = j.find("textures"); t != j.end() && t->is_object())
     for (auto& [k, v] : t->items())
       if (v.is_object() && v.contains("asset") && v["asset"].is_string())
-        m->SetTexture(k, AssetDb::Load<TextureAsset>(v["asset"].get<std::string>())->SharedPixels());
+        if (auto texture = loadTexture(v["asset"].get<std::string>())) m->SetTexture(k, texture->SharedPixels());
   return m;
 }
 

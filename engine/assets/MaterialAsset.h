@@ -7,13 +7,18 @@
 //    "floats": {"_EffectAmount": 1}, "colors": {"_TintColor": [1, 1, 1, 0.5]},
 //    "textures": {"_MainTex": {"asset": "Pictures/dot.png"}}}
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Asset.h"
 #include "engine/render/Material.h"
 
 namespace engine {
+
+class TextureAsset;
 
 class MaterialAsset : public Asset, public Material {
  public:
@@ -27,6 +32,12 @@ class MaterialAsset : public Asset, public Material {
 
   // Reads a material file; throws EngineError naming the file.
   static std::shared_ptr<MaterialAsset> LoadFile(const std::string& fullPath, const std::string& path);
+  // A material from its JSON ({"name", "shader", "floats", "colors",
+  // "textures"}); `loadTexture` resolves the textures' asset paths; `where`
+  // names the file in warnings.
+  static std::shared_ptr<MaterialAsset> FromJson(
+      const nlohmann::json& j, const std::string& path, const std::string& where,
+      const std::function<std::shared_ptr<TextureAsset>(const std::string&)>& loadTexture);
 };
 
 using MaterialAssetPtr = std::shared_ptr<MaterialAsset>;

@@ -3,10 +3,15 @@
 // loads, a recorder finishing. The engine polls every live operation once per
 // frame; completion callbacks run on the main thread when it becomes done.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Errors.h"
 
 namespace engine {
 
@@ -22,8 +27,13 @@ class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
   // Runs at once if already done.
   void OnCompleted(std::function<void(AsyncOperation&)> callback);
 
-  // Called by the engine once per frame while not done.
+  // Called by the engine once per frame while not done, never in the frame
+  // that started the operation.
   virtual void Poll() {}
+  // Waits for the background work the operation depends on (a decode, a file
+  // copy). Under the fixed clock the engine calls it before Poll, so a run
+  // completes the same operations in the same frames on a slow machine.
+  virtual void Join() {}
 
  protected:
   void SetProgress(float p) { progress_ = p; }
@@ -34,6 +44,8 @@ class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
   float progress_ = 0;
   std::string error_;
   std::vector<std::function<void(AsyncOperation&)>> callbacks_;
+  friend class Engine;
+  int64_t startFrame_ = -1;  // the frame that began tracking it
 };
 
 // An operation finished by outside code (tests, simple adapters).
@@ -58,6 +70,32 @@ class PolledOperation : public AsyncOperation {
 
  private:
   std::function<bool(float&, std::string&)> poll_;
+};
+
+// Background work of any kind (a recorder finishing, a decode) as an
+// operation: done when the future is ready; a failure it throws becomes the
+// error.
+template <class T>
+class FutureOperation : public AsyncOperation {
+ public:
+  explicit FutureOperation(std::shared_future<T> future) : future_(std::move(future)) {}
+  void Join() override {
+    if (future_.valid()) future_.wait();
+  }
+  void Poll() override {
+    if (!future_.valid() || future_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    try {
+      value_ = future_.get();
+      Complete();
+    } catch (...) {
+      Complete(Describe(std::current_exception()).message);
+    }
+  }
+  const T& value() const { return value_; }
+
+ private:
+  std::shared_future<T> future_;
+  T value_{};
 };
 
 }  // namespace engine

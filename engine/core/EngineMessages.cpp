@@ -41,13 +41,18 @@ void Engine::DispatchHostMessages() {
 }
 
 void Engine::Track(std::shared_ptr<AsyncOperation> op) {
-  if (op && !op->isDone()) operations_.push_back(std::move(op));
+  if (!op || op->isDone()) return;
+  op->startFrame_ = frameCount_;
+  operations_.push_back(std::move(op));
 }
 
 void Engine::PollOperations() {
   auto ops = operations_;
   for (auto& op : ops) {
+    // Work started in this frame (by a scene load, say) completes in a later one.
+    if (op->startFrame_ == frameCount_) continue;
     try {
+      if (settings_.clock == ClockKind::Fixed) op->Join();
       op->Poll();
     } catch (...) {
       LogFailure(nullptr, "async operation", std::current_exception());

@@ -208,8 +208,9 @@ class Reader final : public FieldVisitor {
     }
     auto key = (*j)["asset"].get<std::string>();
     try {
-      std::shared_ptr<Asset> asset =
-          AssetDb::IsRuntimeKey(key) ? AssetDb::FindRuntime(key) : a.Load(key);
+      std::shared_ptr<Asset> asset = opt_.loadAsset              ? opt_.loadAsset(key)
+                                     : AssetDb::IsRuntimeKey(key) ? AssetDb::FindRuntime(key)
+                                                                  : a.Load(key);
       if (!asset) {
         Warn(std::string(name) + ": asset " + key + " is gone");
         return;

@@ -39,6 +39,9 @@ struct FieldReadOptions {
   std::function<ObjectId(uint64_t)> resolveRef;
   std::vector<std::string>* warnings = nullptr;
   std::string where;  // prefix for warnings, e.g. the file and component
+  // Resolves {"asset": path} inside a scope of its own (a bundle) instead of
+  // the asset database; run-time keys then mean nothing.
+  std::function<std::shared_ptr<Asset>(const std::string& path)> loadAsset;
 };
 
 void ReadFields(const Json& doc, Record& record, const FieldReadOptions& options = {});

@@ -18,7 +18,8 @@ constexpr int kMaxObjectDepth = 256;
 // reference may point forward), then their fields.
 class SceneBuilder {
  public:
-  SceneBuilder(std::string where, std::vector<std::string>* warnings) : where_(std::move(where)), warnings_(warnings) {}
+  SceneBuilder(std::string where, std::vector<std::string>* warnings, TreeReadOptions options = {})
+      : where_(std::move(where)), warnings_(warnings), options_(std::move(options)) {}
 
   std::unique_ptr<GameObject> Create(const Json& j, GameObject* parent, int depth = 1) {
     // Every walk over a tree recurses; a bound keeps a hostile file from
@@ -54,6 +55,8 @@ class SceneBuilder {
           c = &o->transform();
         } else {
           auto made = TypeRegistry::CreateComponent(type);
+          if (!made && options_.strictTypes)
+            throw EngineError("Exception", where_ + ": component type '" + type + "' on '" + name + "' is not registered");
           if (!made) {
             Warn("unknown component type '" + type + "' on '" + name + "'");
             continue;
@@ -78,6 +81,7 @@ class SceneBuilder {
       FieldReadOptions opt;
       opt.warnings = warnings_;
       opt.where = where_ + ": " + c->DebugName();
+      opt.loadAsset = options_.loadAsset;
       opt.resolveRef = [this](uint64_t docId) -> ObjectId {
         auto it = ids_.find(docId);
         return it == ids_.end() ? 0 : it->second;
@@ -161,6 +165,7 @@ class SceneBuilder {
 
   std::string where_;
   std::vector<std::string>* warnings_;
+  TreeReadOptions options_;
   std::map<uint64_t, ObjectId> ids_;
   std::vector<std::pair<Component*, const Json*>> pending_;
 };
@@ -192,8 +197,8 @@ static Json ReadJsonFile(const std::string& fullPath) {
 SceneDocument LoadSceneFile(const std::string& fullPath) { return BuildSceneDocument(ReadJsonFile(fullPath), fullPath); }
 
 std::unique_ptr<GameObject> BuildObjectTree(const Json& object, const std::string& where,
-                                            std::vector<std::string>* warnings) {
-  SceneBuilder b(where, warnings);
+                                            std::vector<std::string>* warnings, const TreeReadOptions& options) {
+  SceneBuilder b(where, warnings, options);
   auto root = b.Create(object, nullptr);
   b.FillFields();
   return root;

@@ -10,6 +10,7 @@
 // Ids are local to the document; a first pass makes every object and
 // component, a second fills their fields with references resolved to them.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +31,16 @@ struct SceneDocument {
 // Throws EngineError with the file name when it cannot be read.
 SceneDocument LoadSceneFile(const std::string& fullPath);
 SceneDocument BuildSceneDocument(const Json& doc, const std::string& where);
+
+// How a tree is read beyond the field rules: our own files skip a component
+// type that is not registered (with a warning); outside data (bundles) fails
+// on it, and resolves its assets in its own scope.
+struct TreeReadOptions {
+  bool strictTypes = false;
+  std::function<std::shared_ptr<Asset>(const std::string& path)> loadAsset;
+};
 std::unique_ptr<GameObject> BuildObjectTree(const Json& object, const std::string& where,
-                                            std::vector<std::string>* warnings);
+                                            std::vector<std::string>* warnings, const TreeReadOptions& options = {});
 
 // Copies a tree; references into it are remapped to the copy. No component
 // call runs; the caller places it.

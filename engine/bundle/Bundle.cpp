@@ -1,0 +1,361 @@
+#include "engine/bundle/Bundle.h"
+
+#include <zip.h>
+
+#include <set>
+#include <sys/stat.h>
+
+#include "engine/assets/TextureLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldJson.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneFile.h"
+#include "engine/ui/MaterialAsset.h"
+#include "engine/ui/TextureAsset.h"
+
+namespace engine {
+
+std::string InnerPathProblem(const std::string& path) {
+  if (path.empty()) return "an empty name";
+  if (path[0] == '/') return "an absolute path";
+  if (path.find('\\') != std::string::npos) return "a backslash";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string step = path.substr(start, end - start);
+    if (step == "..") return "a '..' step";
+    if (step == "." || (step.empty() && end != path.size())) return "an empty or '.' step";
+    start = end + 1;
+  }
+  return {};
+}
+
+namespace {
+
+std::string MiB(uint64_t bytes) {
+  if (bytes % (1ull << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  std::string x(suffix);
+  if (s.size() < x.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
+  return true;
+}
+
+bool IsPicture(const std::string& p) {
+  return EndsWith(p, ".png") || EndsWith(p, ".jpg") || EndsWith(p, ".jpeg") || EndsWith(p, ".webp");
+}
+
+std::string Stem(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  return file.substr(0, file.find('.'));
+}
+
+Json ParseJson(const std::vector<uint8_t>& bytes, const std::string& where) {
+  try {
+    Json j = Json::parse(bytes.begin(), bytes.end());
+    if (!j.is_object()) throw BundleError(where + ": not a JSON object");
+    return j;
+  } catch (const Json::exception& e) {
+    throw BundleError(where + ": not JSON (" + e.what() + ")");
+  }
+}
+
+struct ZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+}  // namespace
+
+// Reads every entry of an archive, checking names and kinds first and
+// counting bytes as they inflate.
+struct BundleReader {
+  static std::shared_ptr<Bundle> Read(zip_t* raw, const std::string& where, const BundleLimits& limits) {
+    std::unique_ptr<zip_t, ZipCloser> za(raw);
+    auto bundle = std::shared_ptr<Bundle>(new Bundle());
+    bundle->source_ = where;
+    zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0) throw BundleError(where + ": cannot list the archive");
+    if (static_cast<uint64_t>(count) > limits.maxEntries)
+      throw BundleError(where + ": too many entries (" + std::to_string(count) + ", at most " +
+                        std::to_string(limits.maxEntries) + ")");
+    struct Item {
+      zip_uint64_t index;
+      std::string name;
+    };
+    std::vector<Item> files;
+    std::set<std::string> names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        throw BundleError(where + ": entry " + std::to_string(i) + " cannot be read");
+      std::string name = st.name;
+      bool directory = !name.empty() && name.back() == '/';
+      std::string plain = directory ? name.substr(0, name.size() - 1) : name;
+      if (std::string problem = InnerPathProblem(plain); !problem.empty())
+        throw BundleError(where + ": entry '" + name + "' has " + problem);
+      if (!names.insert(plain).second) throw BundleError(where + ": entry '" + name + "' appears twice");
+      if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+        throw BundleError(where + ": entry '" + name + "' is encrypted");
+      zip_uint8_t opsys = 0;
+      zip_uint32_t attributes = 0;
+      if (zip_file_get_external_attributes(za.get(), i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
+          ((attributes >> 16) & S_IFMT) == S_IFLNK)
+        throw BundleError(where + ": entry '" + name + "' is a symbolic link");
+      if ((st.valid & ZIP_STAT_SIZE) && st.size > limits.maxEntryBytes)
+        throw BundleError(where + ": entry '" + name + "' is larger than " + MiB(limits.maxEntryBytes));
+      if (!directory) files.push_back({static_cast<zip_uint64_t>(i), plain});
+    }
+    uint64_t total = 0;
+    std::vector<uint8_t> chunk(64 * 1024);
+    for (auto& f : files) {
+      std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(za.get(), f.index, 0));
+      if (!in) throw BundleError(where + ": entry '" + f.name + "' cannot be opened: " + zip_strerror(za.get()));
+      std::vector<uint8_t>& out = bundle->entries_[f.name];
+      for (;;) {
+        zip_int64_t n = zip_fread(in.get(), chunk.data(), chunk.size());
+        if (n < 0) throw BundleError(where + ": entry '" + f.name + "' is damaged: " + zip_file_strerror(in.get()));
+        if (n == 0) break;
+        if (out.size() + n > limits.maxEntryBytes)
+          throw BundleError(where + ": entry '" + f.name + "' inflates past " + MiB(limits.maxEntryBytes));
+        total += n;
+        if (total > limits.maxTotalBytes)
+          throw BundleError(where + ": the entries inflate past " + MiB(limits.maxTotalBytes) + " in total");
+        out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+      }
+    }
+    bundle->ReadManifest();
+    return bundle;
+  }
+};
+
+static std::string ZipErrorText(zip_error_t& error) {
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+std::shared_ptr<Bundle> Bundle::Open(const std::string& path, const BundleLimits& limits) {
+  int code = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (!za) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string why = code == ZIP_ER_NOZIP ? "not a zip archive" : ZipErrorText(error);
+    if (code == ZIP_ER_NOZIP) zip_error_fini(&error);
+    throw BundleError(path + ": " + why);
+  }
+  return BundleReader::Read(za, path, limits);
+}
+
+std::shared_ptr<Bundle> Bundle::OpenMemory(std::span<const uint8_t> bytes, const std::string& where,
+                                           const BundleLimits& limits) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!src) throw BundleError(where + ": " + ZipErrorText(error));
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &error);
+  if (!za) {
+    zip_source_free(src);
+    bool notZip = zip_error_code_zip(&error) == ZIP_ER_NOZIP;
+    std::string why = ZipErrorText(error);
+    throw BundleError(where + ": " + (notZip ? std::string("not a zip archive") : why));
+  }
+  zip_error_fini(&error);
+  return BundleReader::Read(za, where, limits);
+}
+
+Bundle::~Bundle() = default;
+
+std::string Bundle::Where(const std::string& path) const { return source_ + ": " + path; }
+
+const std::vector<uint8_t>& Bundle::Entry(const std::string& path) const {
+  auto it = entries_.find(path);
+  if (it == entries_.end()) throw BundleError(source_ + ": the bundle holds no '" + path + "'");
+  return it->second;
+}
+
+void Bundle::ReadManifest() {
+  if (!entries_.count(kManifest)) throw BundleError(source_ + ": no " + kManifest);
+  const std::string where = Where(kManifest);
+  Json m = ParseJson(entries_[kManifest], where);
+  auto format = m.find("format");
+  if (format == m.end() || !format->is_number_integer())
+    throw BundleError(where + ": 'format' must be a whole number");
+  if (format->get<int64_t>() != kFormatVersion)
+    throw BundleError(where + ": format " + format->dump() + " is not supported (this version reads " +
+                      std::to_string(kFormatVersion) + ")");
+  auto name = m.find("name");
+  if (name == m.end() || !name->is_string() || name->get<std::string>().empty())
+    throw BundleError(where + ": 'name' must be a non-empty string");
+  name_ = name->get<std::string>();
+  // Each listed entry must be a plain path to a JSON object the bundle holds.
+  auto entryOf = [&](const Json& v, const std::string& what) {
+    if (!v.is_string()) throw BundleError(where + ": " + what + " must name an entry");
+    std::string path = v.get<std::string>();
+    if (std::string problem = InnerPathProblem(path); !problem.empty())
+      throw BundleError(where + ": " + what + " names '" + path + "', which has " + problem);
+    if (!entries_.count(path)) throw BundleError(where + ": " + what + " names '" + path + "', which the bundle does not hold");
+    return path;
+  };
+  auto objects = m.find("objects");
+  if (objects == m.end() || !objects->is_object())
+    throw BundleError(where + ": 'objects' must map object names to entries");
+  for (auto& [objectName, entry] : objects->items()) {
+    std::string path = entryOf(entry, "object '" + objectName + "'");
+    ParseJson(entries_[path], Where(path));
+    objects_[objectName] = path;
+  }
+  if (auto materials = m.find("materials"); materials != m.end()) {
+    if (!materials->is_array()) throw BundleError(where + ": 'materials' must list entries");
+    for (auto& entry : *materials) {
+      std::string path = entryOf(entry, "a material");
+      auto material = std::dynamic_pointer_cast<MaterialAsset>(LoadInner(path));
+      if (!material) throw BundleError(where + ": '" + path + "' is not a material");
+      materials_.push_back(std::move(material));
+    }
+  }
+}
+
+std::vector<std::string> Bundle::ObjectNames() const {
+  std::vector<std::string> out;
+  for (auto& [n, p] : objects_) out.push_back(n);
+  return out;
+}
+
+std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
+  if (unloaded_) throw BundleError(source_ + ": the bundle '" + name_ + "' is unloaded");
+  if (std::string problem = InnerPathProblem(path); !problem.empty())
+    throw BundleError(source_ + ": asset '" + path + "' has " + problem);
+  if (auto it = scope_.find(path); it != scope_.end()) return it->second;
+  const auto& bytes = Entry(path);
+  const std::string where = Where(path);
+  auto inner = [this](const std::string& p) { return LoadInner(p); };
+  std::shared_ptr<Asset> asset;
+  try {
+    if (IsPicture(path)) {
+      asset = std::make_shared<SpriteAsset>(Sprite::Whole(TextureLoader::LoadFromMemory(bytes, where)));
+    } else if (EndsWith(path, ".material.json")) {
+      asset = MaterialAsset::FromJson(ParseJson(bytes, where), path, [&](const std::string& p) {
+        auto t = std::dynamic_pointer_cast<TextureAsset>(inner(p));
+        if (!t) throw BundleError(where + ": '" + p + "' is not a picture");
+        return t;
+      });
+    } else if (EndsWith(path, ".json")) {
+      Json doc = ParseJson(bytes, where);
+      if (EndsWith(path, ".asset.json")) {
+        std::string type = doc.value("type", std::string());
+        auto record = TypeRegistry::CreateRecord(type);
+        if (!record) throw BundleError(where + ": record type '" + type + "' is not registered");
+        FieldReadOptions opt;
+        opt.where = where;
+        opt.loadAsset = inner;
+        opt.resolveRef = [](uint64_t) -> ObjectId { return 0; };  // a record points at no live object
+        std::vector<std::string> warnings;
+        opt.warnings = &warnings;
+        ReadFields(doc, *record, opt);
+        for (auto& w : warnings) Log::Write(w);
+        record->name = doc.value("name", type);
+        asset = record;
+      } else {
+        const Json& tree = doc.contains("objects") && doc["objects"].is_array() && !doc["objects"].empty()
+                               ? doc["objects"][0]
+                               : doc;
+        if (!tree.is_object()) throw BundleError(where + ": not an object tree");
+        TreeReadOptions opt;
+        opt.strictTypes = true;
+        opt.loadAsset = inner;
+        std::vector<std::string> warnings;
+        auto prefab = std::make_shared<PrefabAsset>();
+        prefab->root = BuildObjectTree(tree, where, &warnings, opt);
+        for (auto& w : warnings) Log::Write(w);
+        prefab->name = prefab->root->name;
+        handedOut_.push_back(prefab);
+        asset = prefab;
+      }
+    } else {
+      throw BundleError(where + ": no loader for this kind of entry");
+    }
+  } catch (const BundleError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw BundleError(e.what());
+  }
+  asset->path = path;
+  if (asset->name.empty()) asset->name = Stem(path);
+  scope_[path] = asset;
+  return asset;
+}
+
+std::shared_ptr<PrefabAsset> Bundle::LoadObject(const std::string& name) {
+  if (unloaded_) throw BundleError(source_ + ": the bundle '" + name_ + "' is unloaded");
+  auto it = objects_.find(name);
+  if (it == objects_.end()) throw BundleError(source_ + ": the bundle '" + name_ + "' has no object '" + name + "'");
+  auto prefab = std::dynamic_pointer_cast<PrefabAsset>(LoadInner(it->second));
+  if (!prefab) throw BundleError(Where(it->second) + ": not an object tree");
+  return prefab;
+}
+
+void Bundle::Unload(bool unloadLoadedObjects) {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (unloadLoadedObjects)
+    for (auto& weak : handedOut_)
+      if (auto prefab = weak.lock()) prefab->root.reset();
+  handedOut_.clear();
+  scope_.clear();
+  entries_.clear();
+  materials_.clear();
+}
+
+std::shared_ptr<BundleOpenOperation> Bundle::OpenAsync(const std::string& path, const BundleLimits& limits) {
+  if (path.empty()) return nullptr;
+  auto op = std::make_shared<BundleOpenOperation>();
+  op->path_ = path;
+  op->job_ = std::async(std::launch::async, [path, limits] { return Open(path, limits); });
+  Engine::Get().Track(op);
+  return op;
+}
+
+void BundleOpenOperation::Join() {
+  if (job_.valid()) job_.wait();
+}
+
+void BundleOpenOperation::Poll() {
+  if (!job_.valid() || job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  try {
+    bundle_ = job_.get();
+    Complete();
+  } catch (const std::exception& e) {
+    Complete(e.what());
+  }
+}
+
+std::shared_ptr<BundleLoadOperation> Bundle::LoadObjectAsync(const std::string& name) {
+  auto op = std::make_shared<BundleLoadOperation>();
+  op->bundle_ = shared_from_this();
+  op->name_ = name;
+  Engine::Get().Track(op);
+  return op;
+}
+
+void BundleLoadOperation::Poll() {
+  try {
+    asset_ = bundle_->LoadObject(name_);
+    Complete();
+  } catch (const std::exception& e) {
+    Complete(e.what());
+  }
+}
+
+}  // namespace engine
