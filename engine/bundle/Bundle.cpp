@@ -239,6 +239,13 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
     throw BundleError(source_ + ": asset '" + path + "' has " + problem);
   if (auto it = scope_.find(path); it != scope_.end()) return it->second;
   const auto& bytes = Entry(path);
+  // Assets may name each other; a loop would never end.
+  if (!loading_.insert(path).second) throw BundleError(Where(path) + ": refers back to itself through its assets");
+  struct Done {
+    std::set<std::string>& loading;
+    const std::string& path;
+    ~Done() { loading.erase(path); }
+  } done{loading_, path};
   const std::string where = Where(path);
   auto inner = [this](const std::string& p) { return LoadInner(p); };
   std::shared_ptr<Asset> asset;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   std::vector<std::shared_ptr<MaterialAsset>> materials_;
   std::map<std::string, std::shared_ptr<Asset>> scope_;
   std::vector<std::weak_ptr<PrefabAsset>> handedOut_;
+  std::set<std::string> loading_;
   bool unloaded_ = false;
 
   friend struct BundleReader;
