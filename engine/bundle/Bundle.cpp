@@ -11,22 +11,26 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
-#include "engine/ui/MaterialAsset.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/assets/MaterialAsset.h"
+#include "engine/assets/TextureAsset.h"
 
 namespace engine {
 
 std::string InnerPathProblem(const std::string& path) {
-  if (path.empty()) return "an empty name";
-  if (path[0] == '/') return "an absolute path";
+  // The same rule as for a folder's asset paths, and what only entry names can hold.
+  switch (LexicalEscape(path)) {
+    case RootEscape::Empty: return "an empty name";
+    case RootEscape::Absolute: return "an absolute path";
+    case RootEscape::ParentStep: return "a '..' step";
+    case RootEscape::None: break;
+  }
   if (path.find('\\') != std::string::npos) return "a backslash";
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
-    std::string step = path.substr(start, end - start);
-    if (step == "..") return "a '..' step";
-    if (step == "." || (step.empty() && end != path.size())) return "an empty or '.' step";
+    std::string_view step(path.data() + start, end - start);
+    if (step == "." || step.empty()) return "an empty or '.' step";
     start = end + 1;
   }
   return {};
@@ -81,8 +85,7 @@ struct ZipFileCloser {
 struct BundleReader {
   static std::shared_ptr<Bundle> Read(zip_t* raw, const std::string& where, const BundleLimits& limits) {
     std::unique_ptr<zip_t, ZipCloser> za(raw);
-    auto bundle = std::shared_ptr<Bundle>(new Bundle());
-    bundle->source_ = where;
+    std::map<std::string, std::vector<uint8_t>> entries;
     zip_int64_t count = zip_get_num_entries(za.get(), 0);
     if (count < 0) throw BundleError(where + ": cannot list the archive");
     if (static_cast<uint64_t>(count) > limits.maxEntries)
@@ -121,7 +124,7 @@ struct BundleReader {
     for (auto& f : files) {
       std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(za.get(), f.index, 0));
       if (!in) throw BundleError(where + ": entry '" + f.name + "' cannot be opened: " + zip_strerror(za.get()));
-      std::vector<uint8_t>& out = bundle->entries_[f.name];
+      std::vector<uint8_t>& out = entries[f.name];
       for (;;) {
         zip_int64_t n = zip_fread(in.get(), chunk.data(), chunk.size());
         if (n < 0) throw BundleError(where + ": entry '" + f.name + "' is damaged: " + zip_file_strerror(in.get()));
@@ -134,10 +137,21 @@ struct BundleReader {
         out.insert(out.end(), chunk.begin(), chunk.begin() + n);
       }
     }
-    bundle->ReadManifest();
-    return bundle;
+    return Bundle::FromEntries(std::move(entries), where);
   }
 };
+
+std::shared_ptr<Bundle> Bundle::FromEntries(std::map<std::string, std::vector<uint8_t>> entries,
+                                            const std::string& where) {
+  for (auto& [name, bytes] : entries)
+    if (std::string problem = InnerPathProblem(name); !problem.empty())
+      throw BundleError(where + ": entry '" + name + "' has " + problem);
+  auto bundle = std::shared_ptr<Bundle>(new Bundle());
+  bundle->source_ = where;
+  bundle->entries_ = std::move(entries);
+  bundle->ReadManifest();
+  return bundle;
+}
 
 static std::string ZipErrorText(zip_error_t& error) {
   std::string text = zip_error_strerror(&error);

@@ -52,6 +52,10 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   static std::shared_ptr<Bundle> Open(const std::string& path, const BundleLimits& limits = {});
   static std::shared_ptr<Bundle> OpenMemory(std::span<const uint8_t> bytes, const std::string& where,
                                             const BundleLimits& limits = {});
+  // A bundle of entries already inflated (name to bytes): the manifest and
+  // names checked as for an archive.
+  static std::shared_ptr<Bundle> FromEntries(std::map<std::string, std::vector<uint8_t>> entries,
+                                             const std::string& where);
   // Opens on a worker; the engine completes it on a later frame, with no
   // bundle (and the cause as its error) for a file that is no bundle. An
   // empty path makes no request: nullptr.
@@ -130,8 +134,8 @@ class BundleLoadOperation : public AsyncOperation {
   std::shared_ptr<PrefabAsset> asset_;
 };
 
-// Why `path` may not name an entry (empty when it may): absolute, "..", a
-// backslash, or an empty or "." step.
+// Why `path` may not name an entry (empty when it may): what leaves a root
+// (LexicalEscape), a backslash, or an empty or "." step.
 std::string InnerPathProblem(const std::string& path);
 
 }  // namespace engine

@@ -46,12 +46,23 @@ std::string AssetDb::FullPath(const std::string& path) {
   return State().root + "/" + path;
 }
 
+RootEscape LexicalEscape(const std::string& path) {
+  if (path.empty()) return RootEscape::Empty;
+  if (path[0] == '/') return RootEscape::Absolute;
+  for (const auto& segment : std::filesystem::path(path))
+    if (segment == "..") return RootEscape::ParentStep;
+  return RootEscape::None;
+}
+
 std::string ResolveInsideRoot(const std::string& root, const std::string& path) {
   namespace fs = std::filesystem;
-  if (path.empty()) throw ArgumentError("empty asset path");
-  if (path[0] == '/') throw ArgumentError("asset path '" + path + "' is absolute; asset paths are relative to their folder");
-  for (const auto& segment : fs::path(path))
-    if (segment == "..") throw ArgumentError("asset path '" + path + "' leaves its folder ('..')");
+  switch (LexicalEscape(path)) {
+    case RootEscape::None: break;
+    case RootEscape::Empty: throw ArgumentError("empty asset path");
+    case RootEscape::Absolute:
+      throw ArgumentError("asset path '" + path + "' is absolute; asset paths are relative to their folder");
+    case RootEscape::ParentStep: throw ArgumentError("asset path '" + path + "' leaves its folder ('..')");
+  }
   const std::string full = root + "/" + path;
   // Links are followed as the loader would follow them; what exists of the
   // path must stay under the root's own real place.

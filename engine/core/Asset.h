@@ -27,6 +27,11 @@ class Asset {
 // path; a name such as "t/a..b.jpg" is fine.
 std::string ResolveInsideRoot(const std::string& root, const std::string& path);
 
+// The part of that check that needs no folder, and all of it for a root that
+// is no folder (a bundle's entries): how `path` would leave its root.
+enum class RootEscape { None, Empty, Absolute, ParentStep };
+RootEscape LexicalEscape(const std::string& path);
+
 class AssetDb {
  public:
   using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& path)>;

@@ -17,8 +17,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/AudioClipAsset.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/assets/TextureAsset.h"
 #include "engine/util/NumberText.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
-#include "engine/ui/MaterialAsset.h"
+#include "engine/assets/MaterialAsset.h"
 #include "engine/ui/Register.h"
 #include "engine/ui/UiImage.h"
 #include "tests/support/PhotoFiles.h"

@@ -8,8 +8,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/net/WebRequest.h"
-#include "engine/scene/AudioClipAsset.h"
-#include "engine/ui/TextureAsset.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/assets/TextureAsset.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/support/PhotoFiles.h"
 
