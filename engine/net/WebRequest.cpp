@@ -37,8 +37,8 @@ const char* ToString(WebResult r) {
 }
 
 std::string DownloadFolder() {
-  fs::path dir = Application::temporaryCachePath.empty() ? fs::temp_directory_path() / "quib-cache"
-                                                         : fs::path(Application::temporaryCachePath);
+  const std::string& cache = Application::temporaryCachePath();
+  fs::path dir = cache.empty() ? fs::temp_directory_path() / "quib-cache" : fs::path(cache);
   std::error_code ec;
   fs::create_directories(dir, ec);
   return dir.string();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/core/Application.h"
+#include "engine/core/Run.h"
 #include "engine/core/Engine.h"
 #include "engine/net/WebRequest.h"
 #include "engine/audio/AudioClipAsset.h"
@@ -57,12 +57,10 @@ class WebRequestTest : public ::testing::Test {
           ("quib-net-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "cache");
-    savedCache = Application::temporaryCachePath;
-    Application::temporaryCachePath = (dir / "cache").string();
+    Run::Current().app.temporaryCachePath = (dir / "cache").string();  // this engine's run
     Serve();
   }
   void TearDown() override {
-    Application::temporaryCachePath = savedCache;
     fs::remove_all(dir);
   }
 
@@ -131,7 +129,6 @@ class WebRequestTest : public ::testing::Test {
   }
 
   fs::path dir;
-  std::string savedCache;
   std::string body = Pattern(300 * 1024);
   Engine engine;
   test::LoopbackServer http;
