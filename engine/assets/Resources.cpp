@@ -21,46 +21,18 @@ struct ResourcesRoot {
 };
 std::string& RootSetting() { return Run::Current().State<ResourcesRoot>().folder; }
 
-bool EndsWith(const std::string& s, const char* suffix) {
-  const std::string x(suffix);
-  if (s.size() < x.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
-  return true;
-}
-
-bool IsPicture(const std::string& p) {
-  return EndsWith(p, ".png") || EndsWith(p, ".jpg") || EndsWith(p, ".jpeg") || EndsWith(p, ".webp");
-}
-
-std::string Stem(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  return file.substr(0, file.find('.'));
-}
-
 std::shared_ptr<Asset> LoadRenderTexture(const std::string& fullPath) {
   const nlohmann::json j = ReadJsonObjectFile(fullPath, "render texture");
   return std::make_shared<RenderTexture>(j.value("width", 0), j.value("height", 0), j.value("depth", 0));
 }
 
-// A picture is never drawn larger than the screen; decoding it at that size
-// once spares every frame resampling the whole file. Its size in the world
-// stays what the file's pixels make it.
-Sprite ScenePicture(const std::string& fullPath) {
-  const TexturePtr texture = TextureLoader::Load(fullPath, std::max(Screen::width(), Screen::height()));
-  Sprite s = Sprite::Whole(texture);
-  s.pixelsPerUnit *= static_cast<float>(texture->Width()) / static_cast<float>(texture->SourceWidth());
-  return s;
-}
-
 std::shared_ptr<Asset> LoadByName(const std::string& fullPath, const std::string& path) {
   std::shared_ptr<Asset> a;
-  if (EndsWith(path, ".material.json")) a = MaterialAsset::LoadFile(fullPath, path);
-  else if (EndsWith(path, ".rendertexture.json")) a = LoadRenderTexture(fullPath);
-  else if (IsPicture(path)) a = std::make_shared<SpriteAsset>(ScenePicture(fullPath));
+  if (EndsWithNoCase(path, ".material.json")) a = MaterialAsset::LoadFile(fullPath, path);
+  else if (EndsWithNoCase(path, ".rendertexture.json")) a = LoadRenderTexture(fullPath);
+  else if (IsPicturePath(path)) a = std::make_shared<SpriteAsset>(ScenePicture(TextureLoader::Load(fullPath, ScenePictureSide())));
   else throw EngineError("Exception", "no loader for asset '" + path + "'");
-  if (a->name.empty()) a->name = Stem(path);
+  if (a->name.empty()) a->name = AssetStem(path);
   return a;
 }
 
@@ -68,6 +40,36 @@ const char* const kExtensions[] = {".material.json", ".png", ".jpg", ".jpeg", ".
                                    ".prefab.json", ".asset.json"};
 
 }  // namespace
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+  const std::string x(suffix);
+  if (s.size() < x.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
+  return true;
+}
+
+bool IsPicturePath(const std::string& p) {
+  return EndsWithNoCase(p, ".png") || EndsWithNoCase(p, ".jpg") || EndsWithNoCase(p, ".jpeg") ||
+         EndsWithNoCase(p, ".webp");
+}
+
+std::string AssetStem(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  return file.substr(0, file.find('.'));
+}
+
+// A picture is never drawn larger than the screen; decoding it at that size
+// once spares every frame resampling the whole file.
+int ScenePictureSide() { return std::max(Screen::width(), Screen::height()); }
+
+Sprite ScenePicture(const TexturePtr& texture) {
+  Sprite s = Sprite::Whole(texture);
+  // Its size in the world stays what the file's pixels make it.
+  s.pixelsPerUnit *= static_cast<float>(texture->Width()) / static_cast<float>(texture->SourceWidth());
+  return s;
+}
 
 void Resources::SetRoot(std::string folder) { RootSetting() = std::move(folder); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/assets/Sprite.h"
 #include "engine/core/Asset.h"
 
 namespace engine {
@@ -23,6 +24,16 @@ class Resources {
   static void SetRoot(std::string folder);
   static std::string Root();
 };
+
+// What the loaders choose by: a file name's ending (any case), whether it
+// names a picture, and its name without folder or extensions.
+bool EndsWithNoCase(const std::string& s, const char* suffix);
+bool IsPicturePath(const std::string& path);
+std::string AssetStem(const std::string& path);
+// A picture as scenes show it: decoded at most ScenePictureSide() on its long
+// side (the screen's), keeping the world size its file's pixels give it.
+int ScenePictureSide();
+Sprite ScenePicture(const TexturePtr& texture);
 
 // The loaders for the asset kinds of this folder, chosen by file name:
 // pictures (.png .jpg .jpeg .webp) as sprites and textures, "*.material.json",

@@ -12,6 +12,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
 #include "engine/assets/MaterialAsset.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/TextureAsset.h"
 
 namespace engine {
@@ -41,24 +42,6 @@ namespace {
 std::string MiB(uint64_t bytes) {
   if (bytes % (1ull << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
   return std::to_string(bytes) + " bytes";
-}
-
-bool EndsWith(const std::string& s, const char* suffix) {
-  std::string x(suffix);
-  if (s.size() < x.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
-  return true;
-}
-
-bool IsPicture(const std::string& p) {
-  return EndsWith(p, ".png") || EndsWith(p, ".jpg") || EndsWith(p, ".jpeg") || EndsWith(p, ".webp");
-}
-
-std::string Stem(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  return file.substr(0, file.find('.'));
 }
 
 Json ParseJson(const std::vector<uint8_t>& bytes, const std::string& where) {
@@ -137,17 +120,23 @@ struct BundleReader {
         out.insert(out.end(), chunk.begin(), chunk.begin() + n);
       }
     }
-    return Bundle::FromEntries(std::move(entries), where);
+    return Bundle::FromEntries(std::move(entries), where, limits);
   }
 };
 
+BundleLimits Bundle::Resolved(BundleLimits limits) {
+  if (limits.maxPictureSide == 0) limits.maxPictureSide = ScenePictureSide();
+  return limits;
+}
+
 std::shared_ptr<Bundle> Bundle::FromEntries(std::map<std::string, std::vector<uint8_t>> entries,
-                                            const std::string& where) {
+                                            const std::string& where, const BundleLimits& limits) {
   for (auto& [name, bytes] : entries)
     if (std::string problem = InnerPathProblem(name); !problem.empty())
       throw BundleError(where + ": entry '" + name + "' has " + problem);
   auto bundle = std::shared_ptr<Bundle>(new Bundle());
   bundle->source_ = where;
+  bundle->pictureSide_ = Resolved(limits).maxPictureSide;
   bundle->entries_ = std::move(entries);
   bundle->ReadManifest();
   return bundle;
@@ -264,17 +253,17 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
   auto inner = [this](const std::string& p) { return LoadInner(p); };
   std::shared_ptr<Asset> asset;
   try {
-    if (IsPicture(path)) {
-      asset = std::make_shared<SpriteAsset>(Sprite::Whole(TextureLoader::LoadFromMemory(bytes, where)));
-    } else if (EndsWith(path, ".material.json")) {
+    if (IsPicturePath(path)) {
+      asset = std::make_shared<SpriteAsset>(ScenePicture(TextureLoader::LoadFromMemory(bytes, where, pictureSide_)));
+    } else if (EndsWithNoCase(path, ".material.json")) {
       asset = MaterialAsset::FromJson(ParseJson(bytes, where), path, [&](const std::string& p) {
         auto t = std::dynamic_pointer_cast<TextureAsset>(inner(p));
         if (!t) throw BundleError(where + ": '" + p + "' is not a picture");
         return t;
       });
-    } else if (EndsWith(path, ".json")) {
+    } else if (EndsWithNoCase(path, ".json")) {
       Json doc = ParseJson(bytes, where);
-      if (EndsWith(path, ".asset.json")) {
+      if (EndsWithNoCase(path, ".asset.json")) {
         std::string type = doc.value("type", std::string());
         auto record = TypeRegistry::CreateRecord(type);
         if (!record) throw BundleError(where + ": record type '" + type + "' is not registered");
@@ -313,7 +302,7 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
     throw BundleError(e.what());
   }
   asset->path = path;
-  if (asset->name.empty()) asset->name = Stem(path);
+  if (asset->name.empty()) asset->name = AssetStem(path);
   scope_[path] = asset;
   return asset;
 }
@@ -343,7 +332,7 @@ std::shared_ptr<BundleOpenOperation> Bundle::OpenAsync(const std::string& path, 
   if (path.empty()) return nullptr;
   auto op = std::make_shared<BundleOpenOperation>();
   op->path_ = path;
-  op->job_ = std::async(std::launch::async, [path, limits] { return Open(path, limits); });
+  op->job_ = std::async(std::launch::async, [path, limits = Resolved(limits)] { return Open(path, limits); });
   Engine::Get().Track(op);
   return op;
 }

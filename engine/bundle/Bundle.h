@@ -38,6 +38,9 @@ struct BundleLimits {
   size_t maxEntries = 4096;
   uint64_t maxEntryBytes = 64ull << 20;
   uint64_t maxTotalBytes = 256ull << 20;
+  // The longest side a picture is decoded at; 0: the screen's, read when the
+  // open is asked for (on the caller's thread).
+  int maxPictureSide = 0;
 };
 
 class BundleOpenOperation;
@@ -55,7 +58,9 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // A bundle of entries already inflated (name to bytes): the manifest and
   // names checked as for an archive.
   static std::shared_ptr<Bundle> FromEntries(std::map<std::string, std::vector<uint8_t>> entries,
-                                             const std::string& where);
+                                             const std::string& where, const BundleLimits& limits = {});
+  // The limits with the screen-dependent ones filled in.
+  static BundleLimits Resolved(BundleLimits limits);
   // Opens on a worker; the engine completes it on a later frame, with no
   // bundle (and the cause as its error) for a file that is no bundle. An
   // empty path makes no request: nullptr.
@@ -95,6 +100,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
 
   std::string source_;
   std::string name_;
+  int pictureSide_ = 0;
   std::map<std::string, std::vector<uint8_t>> entries_;
   std::map<std::string, std::string> objects_;  // name -> entry
   std::vector<std::shared_ptr<MaterialAsset>> materials_;

@@ -179,7 +179,8 @@ void Decode(WebContent content, const std::string& name, std::vector<uint8_t> by
         break;
       case WebContent::AudioClip: out.clip = AudioClipAsset::FromFile(path); break;
       case WebContent::Bundle:
-        out.bundle = bytes.empty() && !path.empty() ? Bundle::Open(path) : Bundle::OpenMemory(bytes, name);
+        out.bundle = bytes.empty() && !path.empty() ? Bundle::Open(path, options.bundleLimits)
+                                                    : Bundle::OpenMemory(bytes, name, options.bundleLimits);
         break;
     }
   } catch (const std::exception& e) {
@@ -277,6 +278,7 @@ void WebRequest::Send(Component* owner) {
     hasOwner_ = true;
   }
   Engine& engine = Engine::Get();
+  options.bundleLimits = Bundle::Resolved(options.bundleLimits);  // on this thread: it reads the screen
   try {
     if (StartsWithNoCase(url_, kFileScheme)) StartFile();
     else if (StartsWithNoCase(url_, "http://") || StartsWithNoCase(url_, "https://")) StartHttp();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bundle/Bundle.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Object.h"
 
@@ -25,7 +26,6 @@ namespace engine {
 class Component;
 class TextureAsset;
 class AudioClipAsset;
-class Bundle;
 
 enum class WebResult {
   InProgress,
@@ -50,6 +50,7 @@ struct WebRequestOptions {
   uint64_t maxBytes = 512ull * 1024 * 1024;
   // Texture content: the longest side kept (larger pictures are scaled down); 0: as decoded.
   int maxTextureSide = 0;
+  BundleLimits bundleLimits;  // Bundle content
 };
 
 class WebRequest : public AsyncOperation {

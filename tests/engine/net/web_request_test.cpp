@@ -6,12 +6,14 @@
 #include <thread>
 
 #include "engine/core/Run.h"
+#include "engine/bundle/Bundle.h"
 #include "engine/core/Engine.h"
 #include "engine/net/WebRequest.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/assets/TextureAsset.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/support/PhotoFiles.h"
+#include "tests/support/ZipFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +105,11 @@ class WebRequestTest : public ::testing::Test {
         http.Nap(std::chrono::milliseconds(10));
         return !http.stopping && sink.write(body.data(), 16 * 1024);
       });
+    });
+    s.Get("/template.zip", [](const httplib::Request&, httplib::Response& res) {
+      auto zip = quib::test::MakeZip({{"manifest.json", R"({"format": 1, "name": "web", "objects": {"A": "a.prefab.json"}})"},
+                                      {"a.prefab.json", R"({"name": "A"})"}});
+      res.set_content(std::string(zip.begin(), zip.end()), "application/zip");
     });
     s.Get("/tone.wav", [](const httplib::Request&, httplib::Response& res) { res.set_content(Wav(), "audio/wav"); });
     s.Get("/photo.png", [](const httplib::Request&, httplib::Response& res) {
@@ -313,13 +320,22 @@ TEST_F(WebRequestTest, UnderTheFixedClockFileWorkCompletesInTheNextFrame) {
   }
 }
 
-TEST_F(WebRequestTest, BodiesDecodeAsTextureAndAudioClip) {
+TEST_F(WebRequestTest, BodiesDecodeAsTextureAudioClipAndBundle) {
   auto picture = WebRequest::Get(http.Url("/photo.png"), WebContent::Texture);
   auto song = WebRequest::Get(http.Url("/tone.wav"), WebContent::AudioClip);
   auto notPicture = WebRequest::Get(http.Url("/file.bin"), WebContent::Texture);
   auto notSong = WebRequest::Get(http.Url("/file.bin"), WebContent::AudioClip);
-  for (auto* r : {&picture, &song, &notPicture, &notSong}) (*r)->Send();
-  for (auto* r : {&picture, &song, &notPicture, &notSong}) Run(**r);
+  auto bundle = WebRequest::Get(http.Url("/template.zip"), WebContent::Bundle);
+  auto notBundle = WebRequest::Get(http.Url("/file.bin"), WebContent::Bundle);
+  const auto all = {&picture, &song, &notPicture, &notSong, &bundle, &notBundle};
+  for (auto* r : all) (*r)->Send();
+  for (auto* r : all) Run(**r);
+  ASSERT_EQ(bundle->result(), WebResult::Success) << bundle->error();
+  ASSERT_TRUE(bundle->bundle());
+  EXPECT_EQ(bundle->bundle()->name(), "web");
+  EXPECT_EQ(notBundle->result(), WebResult::DataProcessingError);
+  EXPECT_NE(notBundle->error().find("not a zip archive"), std::string::npos) << notBundle->error();
+  EXPECT_FALSE(notBundle->bundle());
   ASSERT_EQ(picture->result(), WebResult::Success) << picture->error();
   ASSERT_TRUE(picture->texture());
   EXPECT_EQ(picture->texture()->width(), 40);
