@@ -256,7 +256,7 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
     if (IsPicturePath(path)) {
       asset = std::make_shared<SpriteAsset>(ScenePicture(TextureLoader::LoadFromMemory(bytes, where, pictureSide_)));
     } else if (EndsWithNoCase(path, ".material.json")) {
-      asset = MaterialAsset::FromJson(ParseJson(bytes, where), path, [&](const std::string& p) {
+      asset = MaterialAsset::FromJson(ParseJson(bytes, where), path, where, [&](const std::string& p) {
         auto t = std::dynamic_pointer_cast<TextureAsset>(inner(p));
         if (!t) throw BundleError(where + ": '" + p + "' is not a picture");
         return t;
