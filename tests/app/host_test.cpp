@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/HostSession.h"
+#include "app/SynthCommand.h"
 #include "engine/core/Log.h"
 
 namespace quib::app {
@@ -150,6 +152,28 @@ TEST_F(HostTest, ToastShowsWhateverTheLoggingSwitch) {
 TEST_F(HostTest, PreferencesAreReadAsTheHostWouldAndSurviveRestarts) {
   HostRun first = Host({"--standalone"}, "{\"pref\": \"IsLibLoaded\"}\n");
   EXPECT_TRUE(first.lines[0]["value"].is_null());
+}
+
+TEST_F(HostTest, TheSongMessageLoadsTheSongAndItsLyricsIntoTheSelection) {
+  std::filesystem::create_directories(data_);
+  const std::string song = (data_ / "my song.wav").string(), lyrics = (data_ / "my song.lrc").string();
+  SynthOptions o;
+  o.seconds = 1;
+  WriteWav16(song, SynthesizeSong(o), 48000, 2);
+  std::ofstream(lyrics) << "[00:00.50]first line\n[00:01.00]second line\n";
+  Json message = {{"to", "AudioHelperMain"}, {"method", "GetSelectedMusic"},
+                  {"arg", Json({{"soundpath", song}, {"lyrics", lyrics}}).dump()}};
+  HostRun r = Host({"--standalone", "--log"}, "{\"advance\": 0.2}\n" + message.dump() +
+                                                  "\n{\"advance\": 0.1}\n{\"inspect\": \"ExportController\"}\n");
+  EXPECT_TRUE(r.Logged("Sound Lyrics are :" + message["arg"].get<std::string>()));
+  ASSERT_EQ(r.lines.size(), 1u) << r.err;
+  Json selection;
+  for (auto& c : r.lines[0]["object"]["components"])
+    if (c["type"] == "ExportController") selection = c;
+  EXPECT_EQ(selection["audioPath"], song);
+  EXPECT_FALSE(selection["selectionAudioClip"].is_null());
+  ASSERT_EQ(selection["_CurrentLyricalData"]["_LyricalContent"].size(), 2u);
+  EXPECT_EQ(selection["_CurrentLyricalData"]["_LyricalContent"][1]["Lyrics"], "second line");
 }
 
 }  // namespace
