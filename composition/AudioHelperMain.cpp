@@ -63,6 +63,7 @@ engine::Routine AudioHelperMain::LoadMusicFromGivenPath(std::string path) {
   try {
     if (request->result() != engine::WebResult::Success) throw std::runtime_error(request->error());
     audioClip = request->audioClip();
+    audioClip->StartBeatSuggestion();  // the song's own threshold, worked out while it starts
     audioSourceAndroid->clip = audioClip;
     loaded = true;
     if (auto* shown = TemplateDataD::instance.Get())
