@@ -30,13 +30,14 @@ std::shared_ptr<Asset> LoadByName(const std::string& fullPath, const std::string
   std::shared_ptr<Asset> a;
   if (EndsWithNoCase(path, ".material.json")) a = MaterialAsset::LoadFile(fullPath, path);
   else if (EndsWithNoCase(path, ".rendertexture.json")) a = LoadRenderTexture(fullPath);
+  else if (EndsWithNoCase(path, ".sprite.json")) a = SpriteAsset::LoadFile(fullPath);
   else if (IsPicturePath(path)) a = std::make_shared<SpriteAsset>(ScenePicture(TextureLoader::Load(fullPath, ScenePictureSide())));
   else throw EngineError("Exception", "no loader for asset '" + path + "'");
   if (a->name.empty()) a->name = AssetStem(path);
   return a;
 }
 
-const char* const kExtensions[] = {".material.json", ".png", ".jpg", ".jpeg", ".webp", ".rendertexture.json",
+const char* const kExtensions[] = {".material.json", ".sprite.json", ".png", ".jpg", ".jpeg", ".webp", ".rendertexture.json",
                                    ".prefab.json", ".asset.json"};
 
 }  // namespace

@@ -19,10 +19,17 @@ struct Sprite {
     float x = 0.5f, y = 0.5f;
     bool operator==(const Pivot&) const = default;
   };
+  // Edges, in texture pixels, that a sliced or tiled image keeps unstretched.
+  struct Border {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool operator==(const Border&) const = default;
+    bool Empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+  };
 
   TexturePtr texture;
   Rect rect;
   Pivot pivot;
+  Border border;
   float pixelsPerUnit = 100.0f;
 
   // The whole texture, pivot at the centre, 100 pixels per unit: how a user

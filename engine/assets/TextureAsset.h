@@ -45,6 +45,11 @@ class SpriteAsset : public TextureAsset {
   static std::shared_ptr<SpriteAsset> Create(const std::shared_ptr<TextureAsset>& texture, Sprite::Rect rect,
                                              Sprite::Pivot pivot, float pixelsPerUnit = 100);
 
+  // A "*.sprite.json" file: {"texture": picture path beside the file,
+  // "rect": [x, y, w, h], "pivot": [x, y], "border": [left, bottom, right,
+  // top], "pixelsPerUnit": n}; missing members keep the whole picture's.
+  static std::shared_ptr<SpriteAsset> LoadFile(const std::string& fullPath);
+
   const Sprite& sprite() const { return sprite_; }
   // The sprite's rectangle, empty when it covers the whole texture.
   Rect SourceRect() const;

@@ -261,6 +261,17 @@ void Painter::SetClipRect(const Rect& pixels) {
   clipY1_ = std::clamp(int(std::lround(pixels.Bottom())), clipY0_, target_.height);
 }
 
+void Painter::IntersectClipRect(const Rect& pixels) {
+  const int x0 = clipX0_, y0 = clipY0_, x1 = clipX1_, y1 = clipY1_;
+  SetClipRect(pixels);
+  clipX0_ = std::max(clipX0_, x0), clipY0_ = std::max(clipY0_, y0);
+  clipX1_ = std::max(clipX0_, std::min(clipX1_, x1)), clipY1_ = std::max(clipY0_, std::min(clipY1_, y1));
+}
+
+Rect Painter::ClipRect() const {
+  return {float(clipX0_), float(clipY0_), float(clipX1_ - clipX0_), float(clipY1_ - clipY0_)};
+}
+
 void Painter::ClearClipRect() {
   clipX0_ = clipY0_ = 0;
   clipX1_ = target_.width;

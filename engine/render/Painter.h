@@ -106,6 +106,10 @@ class Painter {
   // target pixels, rounded to whole pixels: a scroll view's viewport.
   void SetClipRect(const Rect& pixels);
   void ClearClipRect();
+  // Nested masks: the clip becomes its overlap with `pixels`.
+  void IntersectClipRect(const Rect& pixels);
+  // The clip in whole pixels, to restore with SetClipRect.
+  Rect ClipRect() const;
 
   void Clear(Color color);
   // A solid rectangle: an image without a sprite. Gradient and tone apply.

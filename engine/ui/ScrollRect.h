@@ -1,14 +1,15 @@
 #pragma once
 // A scroll view: a content rectangle larger than its viewport, moved so that
 // a normalised position of 0 shows its left (bottom) edge and 1 its right
-// (top) edge. Nothing is clipped to the viewport when drawing.
+// (top) edge. What lies outside the viewport is clipped, for drawing and taps.
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Clipping.h"
 
 namespace engine {
 
-class ScrollRect : public Component {
+class ScrollRect : public Component, public SubtreeClip {
   QUIB_COMPONENT(ScrollRect)
 
  public:
@@ -24,6 +25,7 @@ class ScrollRect : public Component {
     Field(v, "vertical", vertical);
   }
   bool WantsUpdate() const override { return false; }
+  const RectTransform* ClipRect() const override { return enabled() ? View() : nullptr; }
 
   float horizontalNormalizedPosition() const { return Normalized(0); }
   float verticalNormalizedPosition() const { return Normalized(1); }

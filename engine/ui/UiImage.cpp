@@ -1,6 +1,9 @@
 #include "engine/ui/UiImage.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "engine/ui/ImageGeometry.h"
 
 namespace engine {
 
@@ -14,6 +17,13 @@ void UiImage::Fields(FieldVisitor& v) {
   Field(v, "fillAmount", fillAmount);
   Field(v, "fillOrigin", fillOrigin);
   Field(v, "fillClockwise", fillClockwise);
+  Field(v, "fillCenter", fillCenter);
+  Field(v, "pixelsPerUnitMultiplier", pixelsPerUnitMultiplier);
+}
+
+float UiImage::UnitsPerPixel(const Sprite& s) const {
+  const float k = s.pixelsPerUnit * pixelsPerUnitMultiplier;
+  return k > 0 ? 100 / k : 1;
 }
 
 void UiImage::Draw(DrawContext& ctx) {
@@ -34,6 +44,25 @@ void UiImage::Draw(DrawContext& ctx) {
   }
   o.tint = color;
   q.source = s->SourceRect();
+  const Sprite& sp = s->sprite();
+  const bool sliced = type == ImageType::Sliced && !sp.border.Empty();
+  if (sliced || type == ImageType::Tiled) {
+    const Rect source{sp.rect.x, sp.rect.y, sp.rect.width, sp.rect.height};
+    const std::vector<ImagePiece> pieces =
+        sliced ? SlicedPieces(r, source, sp.border, UnitsPerPixel(sp), fillCenter)
+               : TiledPieces(r, source, sp.border, UnitsPerPixel(sp));
+    const Affine base = q.transform;
+    for (const ImagePiece& p : pieces) {
+      Quad piece;
+      piece.size = {p.local.width, p.local.height};
+      piece.pivot = {0, 0};
+      piece.yUp = true;
+      piece.transform = base * Affine::Translate(p.local.x, p.local.y);
+      piece.source = p.source;
+      ctx.painter.DrawImage(pixels, piece, o);
+    }
+    return;
+  }
   if (preserveAspect) {
     const auto& sr = s->sprite().rect;
     if (sr.width > 0 && sr.height > 0) {

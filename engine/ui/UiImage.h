@@ -2,9 +2,11 @@
 // The UI image ("Image" in scene files): a sprite, or a plain rectangle of
 // its colour when it has none, stretched over its rectangle. Filled images
 // draw only `fillAmount` of themselves, horizontally, vertically or as a
-// sweep of 90, 180 or 360 degrees from `fillOrigin`. Sliced and tiled images
-// draw as simple ones. The image kind is the field "imageType", since
-// "type" names the component in scene files.
+// sweep of 90, 180 or 360 degrees from `fillOrigin`. Sliced images keep the
+// sprite's border unstretched (a pop-up frame of any size); tiled ones repeat
+// the sprite at its own size. A sprite's pixels take 100 / (pixels per unit
+// x `pixelsPerUnitMultiplier`) canvas units there. The image kind is the
+// field "imageType", since "type" names the component in scene files.
 
 #include "engine/assets/TextureAsset.h"
 #include "engine/ui/Graphic.h"
@@ -33,9 +35,15 @@ class UiImage : public Graphic {
   float fillAmount = 1;
   int32_t fillOrigin = 0;
   bool fillClockwise = true;
+  bool fillCenter = true;
+  float pixelsPerUnitMultiplier = 1;
 
   void Fields(FieldVisitor& v) override;
   void Draw(DrawContext& ctx) override;
+
+ private:
+  // Canvas units per sprite pixel for sliced and tiled drawing.
+  float UnitsPerPixel(const Sprite& s) const;
 };
 
 }  // namespace engine

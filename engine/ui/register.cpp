@@ -1,5 +1,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LetterText.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Register.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -36,6 +38,8 @@ void RegisterUiTypes() {
   TypeRegistry::RegisterComponent<Slider>();
   TypeRegistry::RegisterComponent<HorizontalLayoutGroup>();
   TypeRegistry::RegisterComponent<ScrollRect>();
+  TypeRegistry::RegisterComponent<RectMask2D>();
+  TypeRegistry::RegisterComponent<AspectRatioFitter>();
   TypeRegistry::RegisterComponent<UIGradient>();
   TypeRegistry::RegisterComponent<UIEffect>();
   TypeRegistry::RegisterComponent<SpriteRenderer>();

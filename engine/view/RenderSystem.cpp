@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Clipping.h"
 #include "engine/ui/Drawable.h"
 #include "engine/ui/LayoutController.h"
 #include "engine/view/LightEmitter.h"
@@ -74,6 +75,7 @@ struct RenderSystem::Walk {
     if (!o.activeSelf()) return;
     const Affine2D savedMap = ctx.worldToTarget;
     const float savedAlpha = ctx.alpha;
+    const Rect savedClip = ctx.painter.ClipRect();
     if (!insideCanvas) {
       if (Canvas* c = First<Canvas>(index, node, FramePart::Canvas)) {
         // A disabled canvas hides its whole tree.
@@ -90,6 +92,8 @@ struct RenderSystem::Walk {
     }
     if (auto* g = First<CanvasGroup>(index, node, FramePart::CanvasGroup); g && g->enabled())
       ctx.alpha = g->ignoreParentGroups ? g->alpha : ctx.alpha * g->alpha;
+    if (insideCanvas)
+      if (auto clip = SubtreeClipPixels(o, ctx.worldToTarget)) ctx.painter.IntersectClipRect(*clip);
     if (ctx.alpha > 0 && (!camera || camera->SeesLayer(o.layer))) {
       for (uint32_t k = node.first; k < node.last; ++k) {
         const FrameIndex::Drawn& part = index.drawn[k];
@@ -103,6 +107,7 @@ struct RenderSystem::Walk {
       for (uint32_t j = i + 1; j < node.end; j = index.nodes[j].end) Visit(j, insideCanvas);
     ctx.worldToTarget = savedMap;
     ctx.alpha = savedAlpha;
+    ctx.painter.SetClipRect(savedClip);
   }
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/BandPool.h"
 #include "engine/render/Painter.h"
-#include "tests/engine/render/Pictures.h"
+#include "tests/support/Pictures.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/Pictures.h"
+#include "tests/support/Pictures.h"
 
 namespace engine {
 namespace {

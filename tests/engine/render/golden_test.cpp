@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/Painter.h"
-#include "tests/engine/render/Pictures.h"
+#include "tests/support/Pictures.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/render/Pictures.h"
+#include "tests/support/Pictures.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "engine/render/Image.h"
-#include "engine/util/Math.h"
 
 namespace engine::test {
 

@@ -1,0 +1,163 @@
+// Drawn UI as a user sees it, compared with committed frames on the small
+// screen (360 x 640, canvas scale 0.5): masks and scroll views clipping
+// every kind of drawing, sliced and tiled frames, photos fitted to slots.
+// Rewrite with QUIB_UPDATE_GOLDEN=1 after a deliberate change, and look.
+
+#include <gtest/gtest.h>
+
+#include "engine/fx/LineRenderer.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemRenderer.h"
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/DrawingScene.h"
+#include "tests/support/Golden.h"
+
+namespace engine::test {
+namespace {
+
+const Color kBackdrop{0.08f, 0.08f, 0.1f, 1};
+
+// A 48-pixel frame: a navy border 16 pixels wide with a light inner line,
+// a differently coloured square in each corner, a cream centre with a
+// diagonal, so stretched corners, swapped edges and a squeezed centre show.
+Image FramePicture() {
+  Image img(48, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const bool border = x < 16 || x >= 32 || y < 16 || y >= 32;
+      uint32_t px = border ? Argb(255, 30, 40, 110) : Argb(255, 240, 230, 200);
+      if (border && (x == 7 || x == 40 || y == 7 || y == 40) && x >= 7 && x <= 40 && y >= 7 && y <= 40)
+        px = Argb(255, 200, 210, 255);
+      if (!border && x - 16 == y - 16) px = Argb(255, 180, 90, 40);
+      auto corner = [&](int cx, int cy) { return x >= cx && x < cx + 5 && y >= cy && y < cy + 5; };
+      if (corner(2, 2)) px = Argb(255, 230, 40, 40);
+      if (corner(41, 2)) px = Argb(255, 40, 200, 60);
+      if (corner(2, 41)) px = Argb(255, 40, 120, 240);
+      if (corner(41, 41)) px = Argb(255, 240, 220, 40);
+      img.Row(y)[x] = px;
+    }
+  return img;
+}
+
+class UiDrawingGolden : public UiScene {
+ protected:
+  void Expect(const char* golden) {
+    EXPECT_TRUE(quib::test::MatchesGolden(render->Screen(), kUiFixtures + golden + ".png"));
+  }
+};
+
+TEST_F(UiDrawingGolden, ScrollStripClipsImagesTextParticlesAndLines) {
+  auto* canvas = MakeCanvas();
+  Fill("Backdrop", canvas)->AddComponent<UiImage>()->color = kBackdrop;
+  auto* strip = Panel("Strip", canvas, {0, 200}, {600, 320}, {0.16f, 0.16f, 0.24f, 1});
+  auto* content = Ui("Content", &strip->transform());
+  auto* crt = content->rectTransform();
+  crt->anchorMin = crt->anchorMax = crt->pivot = {0, 0.5f};
+  crt->sizeDelta = {1400, 320};
+  auto* scroll = strip->gameObject().AddComponent<ScrollRect>();
+  scroll->content = crt;
+  scroll->vertical = false;
+  const Color cards[] = {{0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.8f, 0.4f, 1}, {0.3f, 0.5f, 0.9f, 1},
+                         {0.9f, 0.8f, 0.3f, 1}, {0.7f, 0.4f, 0.9f, 1}, {0.3f, 0.8f, 0.8f, 1}};
+  for (int i = 0; i < 6; ++i) Panel("Card" + std::to_string(i), content, {-700 + 115 + i * 230.0f, 0}, {200, 260}, cards[i]);
+  // A mask inside the strip: its bar is cut to the card and to the strip.
+  auto* masked = content->transform().Find("Card2")->gameObject().AddComponent<RectMask2D>();
+  Panel("Bar", &masked->gameObject(), {0, 60}, {420, 50}, {1, 1, 1, 1});
+
+  auto* sparks = Box("Sparks", content, {0, 0}, {10, 10});
+  auto* ps = sparks->AddComponent<ParticleSystem>();
+  ps->main.playOnAwake = false;
+  ps->main.startLifetime = 100;
+  ps->main.startSpeed = 0;
+  ps->main.startSize = 36;
+  ps->main.startColor = {1, 0.6f, 0.2f, 1};
+  ps->emission.rateOverTime = 0;
+  ps->shape.shapeType = ShapeType::Box;
+  ps->shape.scale = {1400, 300, 0};
+  sparks->AddComponent<ParticleSystemRenderer>();
+  ps->Emit(80);
+
+  auto* line = Box("Line", content, {0, 0}, {10, 10})->AddComponent<LineRenderer>();
+  line->useWorldSpace = false;
+  line->positions = {{-800, -150, 0}, {800, 150, 0}};
+  line->width = 14;
+  line->startColor = {1, 1, 1, 1};
+  line->endColor = {0.2f, 1, 1, 1};
+
+  auto* label = Box("Label", content, {0, -120}, {1400, 70})->AddComponent<Text>();
+  label->text = "A lyric line that runs past both edges of the strip";
+  label->fontSize = 52;
+  label->color = {1, 1, 1, 1};
+  label->alignment = TextAnchor::MiddleCenter;
+  label->horizontalOverflow = HorizontalWrapMode::Overflow;
+
+  // Outside the strip nothing is clipped.
+  Panel("Below", canvas, {0, -200}, {680, 200}, {0.5f, 0.5f, 0.55f, 1});
+  engine->Frame();
+  scroll->set_horizontalNormalizedPosition(0.35f);
+  Frame();
+  Expect("scroll_strip");
+}
+
+TEST_F(UiDrawingGolden, SlicedAndTiledPopUpFrames) {
+  auto* canvas = MakeCanvas();
+  Fill("Backdrop", canvas)->AddComponent<UiImage>()->color = kBackdrop;
+  auto frame = SpriteOf(FramePicture(), {16, 16, 16, 16}, "frame");
+  auto tile = SpriteOf(Photo(40, 40, 10), {}, "tile");
+  struct Piece {
+    const char* name;
+    ImageType type;
+    std::shared_ptr<SpriteAsset> sprite;
+    Vec2 at, size;
+    bool fillCenter;
+  };
+  const Piece pieces[] = {
+      {"WideSliced", ImageType::Sliced, frame, {0, 440}, {600, 240}, true},
+      {"TallSliced", ImageType::Sliced, frame, {-200, 40}, {220, 460}, true},
+      {"TinySliced", ImageType::Sliced, frame, {60, 230}, {24, 24}, true},  // borders shrink to fit
+      {"HollowSliced", ImageType::Sliced, frame, {200, 150}, {240, 120}, false},
+      {"Tiled", ImageType::Tiled, tile, {170, -60}, {300, 220}, true},
+      {"TiledFrame", ImageType::Tiled, frame, {0, -420}, {600, 280}, true},
+  };
+  for (const Piece& p : pieces) {
+    auto* img = Panel(p.name, canvas, p.at, p.size, Color::White());
+    img->sprite = p.sprite;
+    img->type = p.type;
+    img->fillCenter = p.fillCenter;
+  }
+  Frame();
+  Expect("popup_frames");
+}
+
+TEST_F(UiDrawingGolden, PhotosCoverOrFitTheirSlotsCentred) {
+  auto* canvas = MakeCanvas();
+  Fill("Backdrop", canvas)->AddComponent<UiImage>()->color = kBackdrop;
+  struct Slot {
+    const char* name;
+    Vec2 at;
+    int w, h;
+    AspectMode mode;
+  };
+  const Slot slots[] = {{"PortraitCover", {-170, 250}, 120, 200, AspectMode::EnvelopeParent},
+                        {"LandscapeCover", {170, 250}, 200, 120, AspectMode::EnvelopeParent},
+                        {"PortraitFit", {-170, -150}, 120, 200, AspectMode::FitInParent},
+                        {"LandscapeFit", {170, -150}, 200, 120, AspectMode::FitInParent}};
+  for (const Slot& s : slots) {
+    auto* slot = Panel(s.name, canvas, s.at, {300, 300}, {0.35f, 0.35f, 0.4f, 1});
+    slot->gameObject().AddComponent<RectMask2D>();
+    auto* photo = Ui("Photo", &slot->transform());
+    photo->rectTransform()->pivot = {0, 1};  // an off-centre pivot still centres
+    photo->AddComponent<UiImage>()->sprite = SpriteOf(Photo(s.w, s.h, 20));
+    auto* fitter = photo->AddComponent<AspectRatioFitter>();
+    fitter->aspectMode = s.mode;
+    fitter->matchPicture = true;
+  }
+  Frame();
+  Expect("fitted_photos");
+}
+
+}  // namespace
+}  // namespace engine::test
