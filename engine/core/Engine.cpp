@@ -66,9 +66,11 @@ void Engine::Frame() {
   unscaledTime_ += unscaledDeltaTime_;
   ++frameCount_;
 
-  // 2. Input: keys injected since the last frame went down in this one.
+  // 2. Input: keys injected since the last frame went down in this one;
+  //    taps and drags hit the UI before scene loads replace what was drawn.
   keyDown_ = keyPending_;
   keyPending_ = false;
+  RunSystems(FramePhase::Input);
 
   // 3. Scene loads: held loads whose activation is now allowed, and single
   //    loads requested last frame, replace the scene before anything runs.

@@ -25,6 +25,7 @@ enum class ClockKind { Fixed, Wall };
 
 // Steps that other modules add to the frame, in the order they run.
 enum class FramePhase {
+  Input,      // taps and drags reach the UI as it was drawn last frame
   Audio,      // sources advance, the listener mixes (before the per-frame steps read it)
   Animation,  // animators and tweens
   Particles,

@@ -5,16 +5,12 @@
 
 namespace engine {
 
+bool Button::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && GroupsInteractable(gameObject());
+}
+
 bool Button::Press() {
-  if (!interactable || !isActiveAndEnabled()) return false;
-  // A non-interactable group above blocks taps on everything below it.
-  for (GameObject* o = &gameObject(); o; o = o->parent()) {
-    auto* g = o->GetComponent<CanvasGroup>();
-    if (g && g->enabled()) {
-      if (!g->interactable) return false;
-      if (g->ignoreParentGroups) break;
-    }
-  }
+  if (!IsInteractable()) return false;
   onClick.Invoke();
   return true;
 }

@@ -24,6 +24,8 @@ class Button : public Component {
 
   // A user's tap; false when the button does not take it.
   bool Press();
+  // Enabled, active, and not disabled by a canvas group above.
+  bool IsInteractable() const;
 };
 
 }  // namespace engine

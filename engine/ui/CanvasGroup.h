@@ -3,6 +3,7 @@
 // it, nested groups multiplying down the tree unless one ignores its parents.
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
@@ -24,5 +25,19 @@ class CanvasGroup : public Component {
   bool WantsUpdate() const override { return false; }
   FrameParts Parts() const override { return PartBit(FramePart::CanvasGroup); }
 };
+
+// Whether the groups above `o` (itself included) let a user work its
+// controls: a non-interactable group disables everything below it, up to a
+// group that ignores its parents.
+inline bool GroupsInteractable(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent()) {
+    auto* g = p->GetComponent<CanvasGroup>();
+    if (g && g->enabled()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  }
+  return true;
+}
 
 }  // namespace engine

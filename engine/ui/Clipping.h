@@ -25,6 +25,11 @@ class SubtreeClip {
 // object clips nothing.
 std::optional<Rect> SubtreeClipPixels(const GameObject& o, const Affine& worldToTarget);
 
+// The bounding box of a rectangle drawn with `worldToTarget`, in target pixels.
+Rect RectPixels(const RectTransform& rt, const Affine& worldToTarget);
+// The overlap of two rectangles (empty when they do not meet).
+Rect Overlap(const Rect& a, const Rect& b);
+
 // Whether `pixel` lies inside the rectangle of `rt` drawn with `worldToTarget`.
 bool RectContains(const RectTransform& rt, const Affine& worldToTarget, Vec2 pixel);
 

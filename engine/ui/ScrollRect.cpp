@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -39,6 +41,26 @@ void ScrollRect::SetNormalized(int axis, float n) {
   const float wanted = viewLow - hidden * n;
   auto* c = content.Get();
   (axis == 0 ? c->anchoredPosition.x : c->anchoredPosition.y) += wanted - contentLow;
+}
+
+void ScrollRect::Drag(Vec2 pixels, const Affine2D& worldToTarget) {
+  auto* c = content.Get();
+  if (!c || !isActiveAndEnabled()) return;
+  const Affine2D parentWorld = c->parent() ? c->parent()->WorldMatrix() : Affine2D{};
+  const Affine2D m = worldToTarget * parentWorld;
+  if (!m.Invertible()) return;
+  const Affine2D inverse = m.Inverse();
+  const Vec2 delta = inverse.Apply(pixels) - inverse.Apply({0, 0});
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!(axis == 0 ? horizontal : vertical)) continue;
+    (axis == 0 ? c->anchoredPosition.x : c->anchoredPosition.y) += axis == 0 ? delta.x : delta.y;
+    float contentLow, viewLow, hidden;
+    if (!Measure(axis, contentLow, viewLow, hidden)) continue;
+    // Content shorter than the view stays where it was laid out.
+    const float n = hidden > 0 ? (viewLow - contentLow) / hidden : 0;
+    if (hidden <= 0) (axis == 0 ? c->anchoredPosition.x : c->anchoredPosition.y) -= axis == 0 ? delta.x : delta.y;
+    else if (n < 0 || n > 1) SetNormalized(axis, std::clamp(n, 0.0f, 1.0f));
+  }
 }
 
 }  // namespace engine

@@ -32,6 +32,11 @@ class ScrollRect : public Component, public SubtreeClip {
   void set_horizontalNormalizedPosition(float n) { SetNormalized(0, n); }
   void set_verticalNormalizedPosition(float n) { SetNormalized(1, n); }
 
+  // A finger moved by `pixels` on a target this view is drawn to with
+  // `worldToTarget`: the content follows on the scrolling axes and stops at
+  // its ends.
+  void Drag(Vec2 pixels, const Affine2D& worldToTarget);
+
  private:
   RectTransform* View() const;
   // Content's low edge and both lengths on an axis, in the viewport's space.

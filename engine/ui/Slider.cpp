@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+
 namespace engine {
 
 void Slider::Fields(FieldVisitor& v) {
@@ -44,6 +47,29 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::set_normalizedValue(float n) { set_value(minValue + (maxValue - minValue) * n); }
+
+bool Slider::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && GroupsInteractable(gameObject());
+}
+
+void Slider::PointAt(Vec2 pixel, const Affine2D& worldToTarget) {
+  if (!IsInteractable()) return;
+  RectTransform* track = gameObject().rectTransform();
+  RectTransform* moved = handleRect.Get() ? handleRect.Get() : fillRect.Get();
+  if (moved && moved->parent())
+    if (auto* p = dynamic_cast<RectTransform*>(moved->parent())) track = p;
+  if (!track) return;
+  const Affine2D m = worldToTarget * track->WorldMatrix();
+  if (!m.Invertible()) return;
+  const Vec2 local = m.Inverse().Apply(pixel);
+  const Rect r = track->rect();
+  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const float length = horizontal ? r.width : r.height;
+  if (length <= 0) return;
+  float n = std::clamp(horizontal ? (local.x - r.x) / length : (local.y - r.y) / length, 0.0f, 1.0f);
+  set_normalizedValue(reversed ? 1 - n : n);
+}
 
 void Slider::ApplyLayout() {
   const float n = normalizedValue();

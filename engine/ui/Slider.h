@@ -44,6 +44,12 @@ class Slider : public Component, public LayoutController {
   float normalizedValue() const;
   void set_normalizedValue(float n);
 
+  // A finger at `pixel` of a target this slider is drawn to with
+  // `worldToTarget`: the value follows it along the handle's (else the
+  // fill's, else the slider's own) rectangle. Ignored when not interactable.
+  void PointAt(Vec2 pixel, const Affine2D& worldToTarget);
+  bool IsInteractable() const;
+
  private:
   float Clamped(float v) const;
   float value_ = 0;
