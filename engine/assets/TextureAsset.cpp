@@ -54,8 +54,11 @@ std::shared_ptr<SpriteAsset> SpriteAsset::LoadFile(const std::string& fullPath) 
   const auto picture = j.find("texture");
   if (picture == j.end() || !picture->is_string())
     throw EngineError("Exception", fullPath + ": a sprite needs a \"texture\" picture path");
-  const auto texturePath = std::filesystem::path(fullPath).parent_path() / picture->get<std::string>();
-  auto texture = AssetDb::Load<TextureAsset>(texturePath.lexically_normal().string());
+  // The picture lies beside the sprite file, or below its folder.
+  const std::string folder = std::filesystem::path(fullPath).parent_path().string();
+  auto texture = std::dynamic_pointer_cast<TextureAsset>(AssetDb::LoadResolved(
+      std::type_index(typeid(TextureAsset)), ResolveInsideRoot(folder, picture->get<std::string>())));
+  if (!texture || !texture->texture()) throw EngineError("Exception", fullPath + ": the sprite's picture is no texture");
   // Numbers are in the file's pixels; a picture decoded smaller scales them along.
   const TexturePtr& t = texture->texture();
   const float k = t->SourceWidth() > 0 ? float(t->Width()) / float(t->SourceWidth()) : 1;

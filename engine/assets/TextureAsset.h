@@ -45,7 +45,7 @@ class SpriteAsset : public TextureAsset {
   static std::shared_ptr<SpriteAsset> Create(const std::shared_ptr<TextureAsset>& texture, Sprite::Rect rect,
                                              Sprite::Pivot pivot, float pixelsPerUnit = 100);
 
-  // A "*.sprite.json" file: {"texture": picture path beside the file,
+  // A "*.sprite.json" file: {"texture": picture path inside the file's folder,
   // "rect": [x, y, w, h], "pivot": [x, y], "border": [left, bottom, right,
   // top], "pixelsPerUnit": n}; missing members keep the whole picture's.
   static std::shared_ptr<SpriteAsset> LoadFile(const std::string& fullPath);

@@ -50,7 +50,7 @@ void CollectScreenCameras(GameObject& o, std::vector<Camera*>& out) {
 // target by depth, each with its camera and world canvases, then overlays
 // by sorting order.
 std::vector<ScreenCanvas> ScreenCanvases(const Engine& engine) {
-  const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
+  const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
   std::vector<Canvas*> canvases;
   std::vector<Camera*> cameras;
   for (auto* r : engine.Roots()) {
@@ -218,7 +218,7 @@ std::optional<std::string> EventSystem::WhyNotPressable(const Button& button, Ve
   // Faded out by its groups, or cut away by the masks above it and the screen's edges.
   float alpha = 1;
   Rect visible = RectPixels(*rt, canvas->worldToScreen);
-  visible = Overlap(visible, {0, 0, float(Screen::width), float(Screen::height)});
+  visible = Overlap(visible, {0, 0, float(Screen::width()), float(Screen::height())});
   bool groupsDone = false;
   for (const GameObject* p = &o; p; p = p->parent()) {
     if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && !groupsDone) {
