@@ -168,7 +168,7 @@ void FrameIndex::Clear() {
 namespace {
 
 constexpr FrameParts kDrawnParts =
-    PartBit(FramePart::Canvas) | PartBit(FramePart::CanvasGroup) | PartBit(FramePart::Draw);
+    PartBit(FramePart::Canvas) | PartBit(FramePart::CanvasGroup) | PartBit(FramePart::Clip) | PartBit(FramePart::Draw);
 
 // Active objects in hierarchy order; inactive branches are skipped whole.
 // Under a root being destroyed nothing takes per-frame steps.

@@ -28,6 +28,7 @@ enum class FramePart : uint8_t {
   Layout,       // components that place rectangles before drawing
   Canvas,       // canvases (the render walk enters and maps them)
   CanvasGroup,  // alpha groups
+  Clip,         // masks and scroll views clipping their subtree
   Draw,         // drawables
   Count,
 };

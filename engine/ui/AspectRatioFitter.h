@@ -37,6 +37,7 @@ class AspectRatioFitter : public Component, public LayoutController {
     Field(v, "matchPicture", matchPicture);
   }
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Layout); }
   void ApplyLayout() override;
 
  private:

@@ -14,6 +14,7 @@ class RectMask2D : public Component, public SubtreeClip {
 
  public:
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Clip); }
   const RectTransform* ClipRect() const override { return enabled() ? gameObject().rectTransform() : nullptr; }
 };
 

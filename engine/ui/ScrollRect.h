@@ -25,6 +25,7 @@ class ScrollRect : public Component, public SubtreeClip {
     Field(v, "vertical", vertical);
   }
   bool WantsUpdate() const override { return false; }
+  FrameParts Parts() const override { return PartBit(FramePart::Clip); }
   const RectTransform* ClipRect() const override { return enabled() ? View() : nullptr; }
 
   float horizontalNormalizedPosition() const { return Normalized(0); }

@@ -93,7 +93,10 @@ struct RenderSystem::Walk {
     if (auto* g = First<CanvasGroup>(index, node, FramePart::CanvasGroup); g && g->enabled())
       ctx.alpha = g->ignoreParentGroups ? g->alpha : ctx.alpha * g->alpha;
     if (insideCanvas)
-      if (auto clip = SubtreeClipPixels(o, ctx.worldToTarget)) ctx.painter.IntersectClipRect(*clip);
+      for (uint32_t k = node.first; k < node.last; ++k)
+        if (index.drawn[k].parts & PartBit(FramePart::Clip))
+          if (const RectTransform* rt = dynamic_cast<SubtreeClip*>(index.drawn[k].component)->ClipRect())
+            ctx.painter.IntersectClipRect(RectPixels(*rt, ctx.worldToTarget));
     if (ctx.alpha > 0 && (!camera || camera->SeesLayer(o.layer))) {
       for (uint32_t k = node.first; k < node.last; ++k) {
         const FrameIndex::Drawn& part = index.drawn[k];
