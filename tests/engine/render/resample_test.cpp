@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Pictures.h"
+#include "tests/support/Pictures.h"
 
 namespace engine {
 namespace {
