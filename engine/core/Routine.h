@@ -136,16 +136,24 @@ struct NextFrame {
   auto operator co_await() const { return routine_detail::WaitAwaiter{routine_detail::WaitFrame{}}; }
 };
 
+// The two waits below own what they wait on, and GCC 12 destroys an owning
+// temporary awaited in place twice (`co_await WaitUntilDone{op}` drops the
+// operation's count by two, freeing it while the routine still holds it).
+// So they are awaited by name: `WaitUntilDone done{op}; co_await done;`, and
+// awaiting a temporary does not compile.
+
 // Waits until an asynchronous operation is done.
 struct WaitUntilDone {
   std::shared_ptr<AsyncOperation> op;
-  auto operator co_await() const { return routine_detail::WaitAwaiter{routine_detail::WaitOperation{op}}; }
+  auto operator co_await() const& { return routine_detail::WaitAwaiter{routine_detail::WaitOperation{op}}; }
+  void operator co_await() && = delete;
 };
 
 // Waits until a condition holds, checked once per frame.
 struct WaitUntil {
   std::function<bool()> done;
-  auto operator co_await() const { return routine_detail::WaitAwaiter{routine_detail::WaitPredicate{done}}; }
+  auto operator co_await() const& { return routine_detail::WaitAwaiter{routine_detail::WaitPredicate{done}}; }
+  void operator co_await() && = delete;
 };
 
 class Component;

@@ -115,7 +115,8 @@ TEST_F(Routines, WaitForAnOperation) {
   auto op = std::make_shared<ManualOperation>();
   std::vector<std::string> out;
   r->StartCoroutine([](std::shared_ptr<ManualOperation> o, std::vector<std::string>& v) -> Routine {
-    co_await WaitUntilDone{o};
+    WaitUntilDone done{o};
+    co_await done;
     v.push_back("done");
   }(op, out));
   engine->Frame();
@@ -123,7 +124,18 @@ TEST_F(Routines, WaitForAnOperation) {
   op->Finish();
   engine->Frame();
   EXPECT_EQ(out, std::vector<std::string>{"done"});
+  // The ended routine released its copies, and only those.
+  EXPECT_EQ(op.use_count(), 1);
 }
+
+// Owning waits awaited as temporaries lose their hold under GCC 12, so only
+// named ones may be awaited.
+template <typename W>
+concept AwaitableInPlace = requires(W&& w) { std::forward<W>(w).operator co_await(); };
+static_assert(AwaitableInPlace<WaitUntilDone&>);
+static_assert(!AwaitableInPlace<WaitUntilDone&&>);
+static_assert(AwaitableInPlace<WaitUntil&>);
+static_assert(!AwaitableInPlace<WaitUntil&&>);
 
 TEST_F(Routines, FailureIsLoggedWithTheOwnerAndEndsTheRoutine) {
   Recorder* r = Make("owner");
