@@ -1,6 +1,7 @@
 #include "app/HostSession.h"
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/HostScreen.h"
 #include "app/Setup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Asset.h"
@@ -56,6 +58,17 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
     else if (a == "--thumb-dir") o.thumbDir = value(i);
     else if (a == "--bundle-dir") o.bundleDir = value(i);
     else if (a == "--scenes") o.scenesDir = value(i);
+    else if (a == "--product-name") o.productName = value(i);
+    else if (a == "--screen") {
+      const std::string s = value(i);
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
+          w > 8192 || h > 8192)
+        throw std::invalid_argument("--screen takes WIDTHxHEIGHT in pixels (1 to 8192), not " + s);
+      o.screenWidth = w;
+      o.screenHeight = h;
+    }
     else throw std::invalid_argument("unknown option " + a);
   }
   if (o.dataDir.empty()) {
@@ -96,8 +109,9 @@ class Session {
     rs.engine.clock = opt_.wallClock ? engine::ClockKind::Wall : engine::ClockKind::Fixed;
     rs.engine.seed = opt_.seed;
     rs.engine.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
-    engine::Run::Current().screen.width = ps.screen.width;
-    engine::Run::Current().screen.height = ps.screen.height;
+    rs.app->productName = opt_.productName;
+    engine::Run::Current().screen.width = opt_.screenWidth;
+    engine::Run::Current().screen.height = opt_.screenHeight;
     SetPermissions(&platform.Permissions());
     engine::PlayerPrefs::Open(opt_.dataDir);
 
@@ -110,11 +124,16 @@ class Session {
       engine.onUndeliverable = [this](const engine::HostMessage& m, const std::string& why) {
         Error("message " + m.object + "." + m.method + " not delivered: " + why);
       };
+      HostScreen screen(engine, *run.events(), *run.render(), opt_.wallClock,
+                        {[this] { Frame(); }, [this](const Json& j) { Reply(j); },
+                         [this](const std::string& e) { Error(e); }});
+      screen_ = &screen;
       engine.ReplaceActiveScene(0, rs.engine.scenes[0]);
       Frame();  // the first frame: the launch starts
       status = opt_.wallClock ? RunWall(in) : RunFixed(in);
       platform.Ui().WaitIdle();
       engine_ = nullptr;
+      screen_ = nullptr;
     }
     PackageManager::Unbind();
     SetPermissions(nullptr);
@@ -160,6 +179,7 @@ class Session {
       for (auto& l : batch) Handle(l);
       if (eof && batch.empty()) break;
       Frame();
+      screen_->AfterFrame();
       next += std::chrono::microseconds(33333);
       std::this_thread::sleep_until(next);
     }
@@ -228,6 +248,7 @@ class Session {
       quit_ = true;
       return;
     }
+    if (screen_->Handle(j, line)) return;
     Error("unknown line: " + line);
   }
 
@@ -243,6 +264,7 @@ class Session {
   std::shared_ptr<platform::JsonLinesHostPlugin> plugin_;
   platform::Platform* platform_ = nullptr;
   engine::Engine* engine_ = nullptr;
+  HostScreen* screen_ = nullptr;
   bool quit_ = false;
 };
 

@@ -2,7 +2,7 @@
 // `quib host`: runs the system as the host app would embed it, speaking the
 // host protocol as JSON lines. In: {"to": object, "method": m, "arg": s} host
 // messages and control lines ({"advance": s}, {"pref": key}, {"inspect": path},
-// {"back": true}, {"quit": true}). Out: one line per host call, and one per
+// {"back": true}, {"quit": true}) and the screen's lines (app/HostScreen.h). Out: one line per host call, and one per
 // control answer. Engine log lines go to stderr.
 
 #include <cstdint>
@@ -21,6 +21,8 @@ struct HostOptions {
   std::string dataDir;
   std::optional<std::string> videoDir, thumbDir, bundleDir;
   std::string scenesDir;  // the data root (scenes/)
+  int screenWidth = 720, screenHeight = 1280;
+  std::string productName = "Quib Lyrics";
 };
 
 // Parses `quib host` arguments; throws std::invalid_argument with a usage hint.

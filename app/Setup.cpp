@@ -17,6 +17,7 @@
 #include "engine/core/Registry.h"
 #include "engine/fx/register.h"
 #include "engine/ui/Register.h"
+#include "engine/view/EventSystem.h"
 #include "engine/view/RenderSystem.h"
 #include "engine/view/SceneSnapshot.h"
 #include "shell/register.h"
@@ -70,10 +71,12 @@ AppRun::AppRun(const RunSettings& settings) {
   AddModuleSystems(*engine_);
   if (settings.mode != RunMode::ScenePng) audio_ = std::make_unique<engine::AudioSystem>(*engine_);
   if (settings.mode != RunMode::Beats) render_ = std::make_unique<engine::RenderSystem>(*engine_);
+  if (settings.mode == RunMode::Host) events_ = std::make_unique<engine::EventSystem>(*engine_);
   if (!settings.scene.empty()) engine_->ReplaceActiveScene(0, settings.scene);
 }
 
 AppRun::~AppRun() {
+  events_.reset();
   render_.reset();
   audio_.reset();
   engine_.reset();

@@ -14,6 +14,7 @@
 
 namespace engine {
 class AudioSystem;
+class EventSystem;
 class RenderSystem;
 }  // namespace engine
 
@@ -62,6 +63,8 @@ class AppRun {
   // Null when the mode has none.
   engine::AudioSystem* audio() { return audio_.get(); }
   engine::RenderSystem* render() { return render_.get(); }
+  // A user's finger on the screen (host runs).
+  engine::EventSystem* events() { return events_.get(); }
 
   // Frames until `seconds` of clock time have passed (at least one frame, so
   // time 0 shows the first frame), then the screen. Times must not go back.
@@ -71,6 +74,7 @@ class AppRun {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::RenderSystem> render_;
+  std::unique_ptr<engine::EventSystem> events_;
 };
 
 }  // namespace quib::app

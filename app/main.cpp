@@ -24,6 +24,7 @@ void Usage(std::ostream& out) {
   out << "usage:\n"
          "  quib host [--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR]\n"
          "            [--thumb-dir DIR] [--bundle-dir DIR] [--scenes DIR] [--log] [--seed N]\n"
+         "            [--screen WxH] [--product-name NAME]\n"
          "  quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n"
          "  quib scene render FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S]\n"
          "  quib beats SONG [--level band|onset] [--bias B] [--suggest] [--reference FILE] ... (--help)\n"

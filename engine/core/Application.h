@@ -19,6 +19,7 @@ struct Application {
   static const std::string& temporaryCachePath() { return Run::Current().app.temporaryCachePath; }
   static const std::vector<std::string>& openedUrls() { return Run::Current().app.openedUrls; }
   static bool quitRequested() { return Run::Current().app.quitRequested; }
+  static const std::string& productName() { return Run::Current().app.productName; }
 
   static bool IsHosted() { return platform() == RuntimePlatform::Android; }
   static void OpenURL(const std::string& url);  // recorded and logged

@@ -27,6 +27,7 @@ struct AppFacts {
   std::string temporaryCachePath = "/tmp";
   std::vector<std::string> openedUrls;
   bool quitRequested = false;
+  std::string productName = "Quib Lyrics";  // the name the app shows itself by
 };
 
 struct ScreenFacts {

@@ -176,5 +176,43 @@ TEST_F(HostTest, TheSongMessageLoadsTheSongAndItsLyricsIntoTheSelection) {
   EXPECT_EQ(selection["_CurrentLyricalData"]["_LyricalContent"][1]["Lyrics"], "second line");
 }
 
+
+// The screen as a user reaches it: taps and drags run their frames, a click
+// a user could not make is refused on stderr, a screenshot is the screen at
+// the size the run was given.
+TEST_F(HostTest, TapsClicksAndScreenshotsReachTheScreenAsAUserWould) {
+  const std::string shot = (data_ / "shot.png").string();
+  HostRun r = Host({"--screen", "360x640"},
+                   "{\"tap\": [10, 10]}\n"
+                   "{\"drag\": {\"from\": [0, 0], \"to\": [100, 100], \"seconds\": 0.2}}\n"
+                   "{\"click\": \"SplashCanvas/UpdatePanel/UpdatePanelBox/LaterButton\"}\n"
+                   "{\"click\": \"Nobody\"}\n"
+                   "{\"tap\": \"here\"}\n"
+                   "{\"drag\": {\"from\": [0, 0]}}\n"
+                   "{\"screenshot\": \"" + shot + "\"}\n");
+  EXPECT_NE(r.err.find("click SplashCanvas/UpdatePanel/UpdatePanelBox/LaterButton refused: hidden"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("click Nobody refused: no object of that name"), std::string::npos);
+  EXPECT_NE(r.err.find("\"tap\" takes [x, y] screen pixels"), std::string::npos);
+  EXPECT_NE(r.err.find("\"drag\" takes"), std::string::npos);
+  ASSERT_EQ(r.lines.back(), (Json{{"screenshot", shot}}));
+  // The PNG header's width and height.
+  std::ifstream png(shot, std::ios::binary);
+  unsigned char header[24] = {};
+  png.read(reinterpret_cast<char*>(header), 24);
+  auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+  EXPECT_EQ(be32(16), 360);
+  EXPECT_EQ(be32(20), 640);
+}
+
+TEST_F(HostTest, ScreenSizeMustBeWidthByHeight) {
+  for (const char* bad : {"720", "0x100", "720x1280x3", "axb", "9000x100"})
+    EXPECT_THROW(ParseHostOptions({"--screen", bad}), std::invalid_argument) << bad;
+  const HostOptions o = ParseHostOptions({"--screen", "1080x2340", "--product-name", "Lyrics Maker"});
+  EXPECT_EQ(o.screenWidth, 1080);
+  EXPECT_EQ(o.screenHeight, 2340);
+  EXPECT_EQ(o.productName, "Lyrics Maker");
+}
+
 }  // namespace
 }  // namespace quib::app
