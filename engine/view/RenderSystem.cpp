@@ -151,7 +151,21 @@ void RenderSystem::Layout() {
   if (canvasScale_ <= 0) canvasScale_ = 1;
   const Vec2 root{Screen::width() / canvasScale_, Screen::height() / canvasScale_};
   RectTransform::SetRootSize(root);
-  for (uint32_t node : canvases) CanvasAt(index, node)->DriveRect(root);
+  for (uint32_t node : canvases) {
+    Canvas* c = CanvasAt(index, node);
+    // A camera canvas drawn into a texture lays out in that texture's size,
+    // whatever the screen: the preview and the export look the same anywhere.
+    const Camera* cam = c->renderMode == RenderMode::ScreenSpaceCamera ? c->worldCamera.Get() : nullptr;
+    if (cam && cam->targetTexture && cam->targetTexture->width() > 0 && cam->targetTexture->height() > 0) {
+      const float tw = float(cam->targetTexture->width()), th = float(cam->targetTexture->height());
+      float scale = 1;
+      if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled()) scale = s->ScaleFor(tw, th);
+      if (!(scale > 0)) scale = 1;
+      c->DriveRect({tw / scale, th / scale});
+    } else {
+      c->DriveRect(root);
+    }
+  }
   // Layout controllers are few; the cast finds the interface beside Component.
   engine_.ForEachIn(FramePart::Layout, [](Component* c) { dynamic_cast<LayoutController*>(c)->ApplyLayout(); });
 }

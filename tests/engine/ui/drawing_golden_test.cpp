@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/RenderTexture.h"
+#include "engine/core/Run.h"
 #include "engine/fx/LineRenderer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemRenderer.h"
 #include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -157,6 +160,33 @@ TEST_F(UiDrawingGolden, PhotosCoverOrFitTheirSlotsCentred) {
   }
   Frame();
   Expect("fitted_photos");
+}
+
+
+TEST_F(UiDrawingGolden, CameraCanvasLaysOutInItsTargetWhateverTheScreen) {
+  Run::Current().screen.width = 1080;
+  Run::Current().screen.height = 2340;
+  auto target = std::make_shared<RenderTexture>(720, 1280);
+  auto* cam = engine->CreateObject("PreviewCam")->AddComponent<Camera>();
+  cam->targetTexture = target;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto* canvasObject = Ui("PreviewCanvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvasObject->AddComponent<CanvasScaler>();
+  Panel("Square", canvasObject, {0, 0}, {400, 400}, {1, 0, 0, 1});
+  Frame();
+  const Rect r = canvasObject->rectTransform()->rect();
+  EXPECT_EQ(r.width, 720);
+  EXPECT_EQ(r.height, 1280);
+  // A 400-unit square is 400 pixels of the 720 x 1280 picture, not stretched by the tall screen.
+  const Image& px = target->Target();
+  EXPECT_EQ(R(px.At(360 - 195, 640)), 255);
+  EXPECT_EQ(R(px.At(360 + 195, 640)), 255);
+  EXPECT_EQ(R(px.At(360, 640 - 195)), 255);
+  EXPECT_EQ(R(px.At(360 - 205, 640)), 0);
+  EXPECT_EQ(R(px.At(360, 640 + 205)), 0);
 }
 
 }  // namespace
