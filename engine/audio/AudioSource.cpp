@@ -99,4 +99,13 @@ void AudioSource::AfterAdvance() {
   if (loop && wasPlaying_ && !voice_->IsPlaying() && voice_->Clip()) voice_->Play();
 }
 
+void AudioSource::RuntimeState(FieldVisitor& v) {
+  std::string clipName = clip ? clip->name : std::string();
+  bool playing = isPlaying();
+  float at = time();
+  Field(v, "clip", clipName);
+  Field(v, "playing", playing);
+  Field(v, "time", at);
+}
+
 }  // namespace engine

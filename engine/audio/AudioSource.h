@@ -29,6 +29,8 @@ class AudioSource : public Component {
   float volume = 1;
 
   void Fields(FieldVisitor& v) override;
+  // The clip's name, whether it plays and where, for the inspector.
+  void RuntimeState(FieldVisitor& v) override;
   bool WantsUpdate() const override { return false; }
   FrameParts Parts() const override { return PartBit(FramePart::Sound); }
   void OnEnable() override;

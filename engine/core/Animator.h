@@ -98,6 +98,10 @@ class Animator : public Component {
   bool GetBool(const std::string& parameter) const;
 
   const std::string& currentState() const { return state_; }
+  void RuntimeState(FieldVisitor& v) override {
+    std::string state = state_;
+    Field(v, "state", state);
+  }
   float stateTime() const { return stateTime_; }
 
   // Advances every enabled animator by its own clock and samples its clip.

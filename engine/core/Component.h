@@ -45,6 +45,9 @@ class Component : public Object {
 
   // Declared fields (see Fields.h) and offered methods (see Methods.h).
   virtual void Fields(FieldVisitor&) {}
+  // What exists only while running (a source's playing flag, an animator's
+  // state), shown by the inspector beside the fields and never read from files.
+  virtual void RuntimeState(FieldVisitor&) {}
   virtual void Methods(MethodTable&) {}
 
   // Lifecycle, called by the engine.

@@ -225,6 +225,8 @@ Json InspectObject(const GameObject& o, bool recursive) {
     entry["type"] = c->TypeName();
     entry["enabled"] = c->enabled();
     for (auto& [k, v] : cj.items()) entry[k] = v;
+    Json state = WriteFields([&](FieldVisitor& v) { c->RuntimeState(v); }, opt);
+    if (!state.empty()) entry["runtime"] = std::move(state);
     comps.push_back(std::move(entry));
   }
   out["components"] = std::move(comps);

@@ -10,6 +10,7 @@
 #include "engine/audio/register.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
 
@@ -61,9 +62,14 @@ TEST_F(AudioSceneTest, PlayOnAwakeAdvancesOnUnscaledTimeAndStopsAtTheClipsEnd) {
   engine.Advance(0.2);
   EXPECT_NEAR(source->time(), 0.2, 1e-4);
   EXPECT_NEAR(audio.listener().Time(), 0.2, 1e-4);
+  // The inspector shows it playing, beside the fields.
+  auto runtime = [&] { return InspectObject(source->gameObject())["components"].back()["runtime"]; };
+  EXPECT_EQ(runtime()["playing"], true);
+  EXPECT_NEAR(runtime()["time"].get<double>(), 0.2, 1e-4);
   engine.Advance(0.4);
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(source->time(), 0);
+  EXPECT_EQ(runtime()["playing"], false);
 }
 
 TEST_F(AudioSceneTest, PauseKeepsThePositionAndStopRewinds) {
