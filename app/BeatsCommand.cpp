@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/CommandLine.h"
 #include "app/Setup.h"
 #include "beat/AudioSpectrum.h"
 #include "beat/SoundSyncer.h"
@@ -15,23 +16,10 @@
 #include "engine/audio/BeatPulse.h"
 #include "engine/audio/BeatThreshold.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldJson.h"
 
 namespace quib::app {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: quib beats SONG [options]\n"
-    "  --level band|onset|pulse\n"
-    "                      beat level: band 0 times the multiplier (default), the onset\n"
-    "                      level, or the pulse on the song's tracked beats\n"
-    "  --bias B            threshold (default 10 for band, 14 for onset and pulse)\n"
-    "  --multiplier M      band 0 multiplier, band level only (default 10)\n"
-    "  --fps F             frames per second, above 0 and at most 1000 (default 30)\n"
-    "  --suggest           print the threshold suggested for the song and use it\n"
-    "  --reference FILE    beat times in seconds, one a line: recall and precision of the\n"
-    "                      rising crossings within 70 ms\n"
-    "  --csv               time, level and beat of every frame instead of the beats\n"
-    "  -h, --help          this text\n";
 
 struct BeatsOptions {
   std::string song;
@@ -41,52 +29,8 @@ struct BeatsOptions {
   double fps = 30;
   bool csv = false;
   bool suggest = false;
-  bool help = false;
   std::string reference;
 };
-
-float ParseNumber(const std::string& flag, const std::string& text) {
-  size_t used = 0;
-  float v = 0;
-  try {
-    v = std::stof(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument(flag + " needs a number, not '" + text + "'");
-  return v;
-}
-
-BeatsOptions Parse(const std::vector<std::string>& args) {
-  BeatsOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--bias") o.bias = ParseNumber(a, value());
-    else if (a == "--multiplier") o.multiplier = ParseNumber(a, value());
-    else if (a == "--fps") o.fps = ParseNumber(a, value());
-    else if (a == "--csv") o.csv = true;
-    else if (a == "--suggest") o.suggest = true;
-    else if (a == "--reference") o.reference = value();
-    else if (a == "--level") {
-      const std::string& v = value();
-      if (v == "band") o.level = LevelKind::band;
-      else if (v == "onset") o.level = LevelKind::onset;
-      else if (v == "pulse") o.level = LevelKind::pulse;
-      else throw std::invalid_argument("--level is band, onset or pulse, not '" + v + "'");
-    } else if (a == "-h" || a == "--help") o.help = true;
-    else if (!a.empty() && a[0] == '-') throw std::invalid_argument("unknown option " + a);
-    else if (o.song.empty()) o.song = a;
-    else throw std::invalid_argument("one song only");
-  }
-  if (o.help) return o;
-  if (o.song.empty()) throw std::invalid_argument("beats needs a song file");
-  if (!(o.fps > 0 && o.fps <= 1000)) throw std::invalid_argument("--fps must be above 0 and at most 1000");
-  return o;
-}
 
 // Beat times, one a line; blank lines and lines starting with '#' are skipped,
 // and only the first number of a line is read (aubio and other trackers may
@@ -128,23 +72,10 @@ class BeatLog : public SoundSyncer {
   }
 };
 
-}  // namespace
-
-int RunBeats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const BeatsOptions o = Parse(args);
-  if (o.help) {
-    out << kUsage;
-    return 0;
-  }
+int Beats(const BeatsOptions& o, std::ostream& out) {
   std::vector<double> reference;
-  engine::AudioClipAssetPtr clip;
-  try {
-    if (!o.reference.empty()) reference = ReadReference(o.reference);
-    clip = engine::AudioClipAsset::FromFile(o.song);
-  } catch (const std::exception& e) {
-    err << "quib beats: " << e.what() << "\n";
-    return 1;
-  }
+  if (!o.reference.empty()) reference = ReadReference(o.reference);
+  engine::AudioClipAssetPtr clip = engine::AudioClipAsset::FromFile(o.song);
 
   char line[160];
   float bias = o.bias.value_or(o.level == LevelKind::band ? 10.0f : 14.0f);
@@ -183,7 +114,9 @@ int RunBeats(const std::vector<std::string>& args, std::ostream& out, std::ostre
   source->playOnAwake = false;
   source->clip = clip;
   auto* analyser = songObject->AddComponent<AudioSpectrum>();
-  analyser->specturmMultipler = o.multiplier;
+  // Set as a scene file sets it, so the analyser knows it was chosen (0 included).
+  engine::ReadFields(engine::Json{{"specturmMultipler", o.multiplier}},
+                     [&](engine::FieldVisitor& v) { analyser->Fields(v); }, {});
   analyser->level = o.level;
   songObject->SetActive(true);
   auto* effect = engine.CreateObject("Beats")->AddComponent<BeatLog>();
@@ -233,6 +166,37 @@ int RunBeats(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << line;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunBeats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  BeatsOptions o;
+  std::string level = "band";
+  CommandLine cli("beats", {"SONG [--level band|onset|pulse] [--bias B] [--suggest] [--reference FILE] [--csv] ..."},
+                  "Plays SONG through the analyser and one beat effect on the fixed clock, as an export\n"
+                  "would, and prints the time and direction of every beat and a summary; with --csv, the\n"
+                  "beat level of every frame instead.");
+  cli.Positional("SONG", o.song);
+  cli.Choice("--level", {"band", "onset", "pulse"},
+             "beat level: band 0 times the multiplier (default), the onset level, or the pulse on the song's "
+             "tracked beats",
+             level);
+  cli.Number("--bias", "B", "threshold, 0 to 100000 (default 10 for band, 14 for onset and pulse)", o.bias,
+             {0, 100000});
+  cli.Number("--multiplier", "M", "band 0 multiplier, band level only, 0 to 100000 (default 10)", o.multiplier,
+             {0, 100000});
+  cli.Number("--fps", "F", "frames per second, above 0 and at most 1000 (default 30)", o.fps, {0, 1000, true});
+  cli.Flag("--suggest", "print the threshold suggested for the song and use it", o.suggest);
+  cli.Text("--reference", "FILE",
+           "beat times in seconds, one a line: recall and precision of the rising crossings within 70 ms",
+           o.reference);
+  cli.Flag("--csv", "time, level and beat of every frame instead of the beats", o.csv);
+  return RunCommand(cli, err, [&] {
+    if (!cli.Parse(args, out)) return 0;
+    o.level = level == "pulse" ? LevelKind::pulse : level == "onset" ? LevelKind::onset : LevelKind::band;
+    return Beats(o, out);
+  });
 }
 
 }  // namespace quib::app

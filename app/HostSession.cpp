@@ -9,16 +9,20 @@
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/HostScreen.h"
+#include "app/CommandLine.h"
+#include "app/RunFolders.h"
 #include "app/Setup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "platform/android/JsonLinesHostPlugin.h"
@@ -31,54 +35,137 @@ namespace quib::app {
 
 using Json = nlohmann::json;
 
-HostOptions ParseHostOptions(const std::vector<std::string>& args) {
+namespace {
+
+// The options and the command line that fills them (which keeps references).
+struct HostCommand {
   HostOptions o;
-  o.scenesDir = DefaultScenesDir();
-  auto value = [&](size_t& i) -> std::string {
-    if (i + 1 >= args.size()) throw std::invalid_argument(args[i] + " needs a value");
-    return args[++i];
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--standalone") o.standalone = true;
-    else if (a == "--log") o.log = true;
-    else if (a == "--clock") {
-      std::string c = value(i);
-      if (c == "wall") o.wallClock = true;
-      else if (c == "fixed") o.wallClock = false;
-      else throw std::invalid_argument("--clock takes wall or fixed, not " + c);
-    } else if (a == "--seed") {
-      try {
-        o.seed = static_cast<uint32_t>(std::stoul(value(i)));
-      } catch (const std::logic_error&) {
-        throw std::invalid_argument("--seed takes a whole number");
-      }
-    } else if (a == "--data-dir") o.dataDir = value(i);
-    else if (a == "--video-dir") o.videoDir = value(i);
-    else if (a == "--thumb-dir") o.thumbDir = value(i);
-    else if (a == "--bundle-dir") o.bundleDir = value(i);
-    else if (a == "--scenes") o.scenesDir = value(i);
-    else if (a == "--product-name") o.productName = value(i);
-    else if (a == "--screen") {
-      const std::string s = value(i);
+  std::string clock = "fixed";
+  std::string screen;
+  CommandLine cli{"host", {"[--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR] ...", "--list"},
+                  "Runs the system as the host app embeds it, speaking the host protocol as JSON lines on\n"
+                  "stdin and stdout (docs/host-protocol.md). Engine log lines go to stderr."};
+
+  HostCommand() {
+    o.scenesDir = DefaultScenesDir();
+    cli.Flag("--standalone", "the development mode: no host calls, the fallbacks run", o.standalone);
+    cli.Choice("--clock", {"wall", "fixed"}, "frames at 30 per second, or only when lines ask (default fixed)",
+               clock);
+    cli.Text("--data-dir", "DIR", "the preferences' folder (default ~/.local/share/quib)", o.dataDir);
+    cli.Text("--video-dir", "DIR", "where videos go", o.videoDir);
+    cli.Text("--thumb-dir", "DIR", "where thumbnails go", o.thumbDir);
+    cli.Text("--bundle-dir", "DIR", "where downloaded bundles go", o.bundleDir);
+    cli.Text("--cache-dir", "DIR", "partial files and downloads (default quib-cache-<uid> in the temporary folder)",
+             o.cacheDir);
+    cli.Text("--scenes", "DIR", "the data root (default the repository's scenes/)", o.scenesDir);
+    cli.Flag("--log", "switch the configuration's logging on for this run", o.log);
+    cli.Integer("--seed", "N", "the random numbers' seed, 0 to 4294967295", o.seed);
+    cli.Text("--screen", "WxH", "the screen's size in pixels, 1 to 8192 each (default 720x1280)", screen);
+    cli.Text("--product-name", "NAME", "the name the app shows", o.productName);
+    cli.Flag("--list", "print every method a host message can reach and exit", o.list);
+  }
+
+  // False when help was asked for and printed.
+  bool Parse(const std::vector<std::string>& args, std::ostream& out) {
+    if (!cli.Parse(args, out)) return false;
+    o.wallClock = clock == "wall";
+    if (!screen.empty()) {
       int w = 0, h = 0;
       char x = 0, rest = 0;
-      if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
-          w > 8192 || h > 8192)
-        throw std::invalid_argument("--screen takes WIDTHxHEIGHT in pixels (1 to 8192), not " + s);
+      if (std::sscanf(screen.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 ||
+          h < 1 || w > 8192 || h > 8192)
+        throw UsageError("--screen takes WIDTHxHEIGHT in pixels (1 to 8192), not '" + screen + "'");
       o.screenWidth = w;
       o.screenHeight = h;
     }
-    else throw std::invalid_argument("unknown option " + a);
+    if (o.dataDir.empty()) {
+      const char* home = std::getenv("HOME");
+      o.dataDir = std::string(home ? home : ".") + "/.local/share/quib";
+    }
+    return true;
   }
-  if (o.dataDir.empty()) {
-    const char* home = std::getenv("HOME");
-    o.dataDir = std::string(home ? home : ".") + "/.local/share/quib";
+};
+
+}  // namespace
+
+HostOptions ParseHostOptions(const std::vector<std::string>& args) {
+  HostCommand h;
+  std::ostringstream help;
+  h.Parse(args, help);
+  return h.o;
+}
+
+std::string HostMethodTable() {
+  std::string table = "| component | method | argument |\n|---|---|---|\n";
+  for (const auto& type : engine::TypeRegistry::ComponentTypes()) {
+    auto component = engine::TypeRegistry::CreateComponent(type);
+    engine::MethodTable methods;
+    component->Methods(methods);
+    for (const auto& m : methods.Entries())
+      if (m.host)
+        table += "| `" + type + "` | `" + m.name + "` | " + (m.kind == engine::ArgKind::String ? "string" : "none") +
+                 " |\n";
   }
-  return o;
+  return table;
+}
+
+int RunHostCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  HostCommand h;
+  return RunCommand(h.cli, err, [&] {
+    if (!h.Parse(args, out)) return 0;
+    if (h.o.list) {
+      RegisterAllTypes();
+      out << HostMethodTable();
+      return 0;
+    }
+    return RunHost(h.o, in, out, err);
+  });
 }
 
 namespace {
+
+enum class LineRead { Line, TooLong, End };
+
+// One line without its newline, read in blocks so a line past the bound is
+// skipped without ever being held whole.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  char block[1 << 16];
+  bool any = false, tooLong = false;
+  for (;;) {
+    in.getline(block, sizeof block);
+    const auto n = static_cast<size_t>(in.gcount());
+    any = any || n > 0;
+    const bool blockFull = in.fail() && !in.eof();
+    const bool ended = !blockFull;
+    const size_t kept = (ended && !in.eof()) ? n - 1 : n;  // the newline is counted, not stored
+    if (blockFull) in.clear();
+    if (!tooLong) line.append(block, kept);
+    if (line.size() > kMaxHostLineBytes) {
+      tooLong = true;
+      std::string().swap(line);
+    }
+    if (ended) {
+      if (!any) return LineRead::End;
+      return tooLong ? LineRead::TooLong : LineRead::Line;
+    }
+  }
+}
+
+// The start of a bad line, enough to recognise it.
+std::string Excerpt(const std::string& line) {
+  constexpr size_t kShown = 120;
+  if (line.size() <= kShown) return line;
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return line.substr(0, cut) + "... (" + std::to_string(line.size()) + " bytes)";
+}
+
+// An hour of frames at most per line, as a song is at most an hour long.
+constexpr double kMaxAdvanceSeconds = 3600;
+
+// Stands for a skipped line: no line read can hold a newline.
+const char kTooLongMark[] = "\n";
 
 class Session {
  public:
@@ -110,6 +197,8 @@ class Session {
     rs.engine.seed = opt_.seed;
     rs.engine.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
     rs.app->productName = opt_.productName;
+    ApplyRunFolders({opt_.videoDir, opt_.thumbDir, opt_.bundleDir, opt_.cacheDir}, PrepareCacheFolder(opt_.cacheDir),
+                    *rs.app);
     engine::Run::Current().screen.width = opt_.screenWidth;
     engine::Run::Current().screen.height = opt_.screenHeight;
     SetPermissions(&platform.Permissions());
@@ -149,8 +238,8 @@ class Session {
 
   int RunFixed(std::istream& in) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
-      Handle(line);
+    for (LineRead r; !quit_ && (r = ReadLine(in, line)) != LineRead::End;) {
+      Handle(r == LineRead::TooLong ? std::string(kTooLongMark) : line);
       if (engine::Application::quitRequested()) break;
     }
     return 0;
@@ -162,9 +251,9 @@ class Session {
     std::atomic<bool> eof{false};
     std::thread reader([&] {
       std::string line;
-      while (std::getline(in, line)) {
+      for (LineRead r; (r = ReadLine(in, line)) != LineRead::End;) {
         std::lock_guard lock(m);
-        lines.push_back(line);
+        lines.push_back(r == LineRead::TooLong ? std::string(kTooLongMark) : line);
       }
       eof = true;
     });
@@ -187,22 +276,23 @@ class Session {
   }
 
   void Handle(const std::string& line) {
+    if (line == kTooLongMark) return Error("a line longer than 16 MB was skipped");
     if (line.find_first_not_of(" \t\r") == std::string::npos) return;
     Json j;
     try {
       j = Json::parse(line);
     } catch (const Json::exception&) {  // parse errors and number overflow alike
-      Error("not a JSON line: " + line);
+      Error("not a JSON line: " + Excerpt(line));
       return;
     }
-    if (!j.is_object()) return Error("a line must be a JSON object: " + line);
+    if (!j.is_object()) return Error("a line must be a JSON object: " + Excerpt(line));
     if (j.contains("to")) {
       if (!j["to"].is_string() || !j.value("method", Json()).is_string())
-        return Error("a host message needs string \"to\" and \"method\": " + line);
+        return Error("a host message needs string \"to\" and \"method\": " + Excerpt(line));
       std::string arg;
       if (auto it = j.find("arg"); it != j.end()) {
         if (it->is_string()) arg = it->get<std::string>();
-        else if (!it->is_null()) return Error("\"arg\" must be a string: " + line);
+        else if (!it->is_null()) return Error("\"arg\" must be a string: " + Excerpt(line));
       }
       engine_->SendHostMessage({j["to"].get<std::string>(), j["method"].get<std::string>(), arg});
       if (opt_.wallClock) return;
@@ -210,14 +300,15 @@ class Session {
       return;
     }
     if (auto it = j.find("advance"); it != j.end()) {
-      if (!it->is_number() || it->get<double>() < 0) return Error("\"advance\" takes seconds: " + line);
+      if (!it->is_number() || !(it->get<double>() >= 0 && it->get<double>() <= kMaxAdvanceSeconds))
+        return Error("\"advance\" takes seconds from 0 to 3600: " + Excerpt(line));
       double s = it->get<double>();
       auto frames = static_cast<long long>(s / engine_->fixedStep() + 0.5);
       for (long long i = 0; i < frames && !engine::Application::quitRequested(); ++i) Frame();
       return;
     }
     if (auto it = j.find("pref"); it != j.end()) {
-      if (!it->is_string()) return Error("\"pref\" takes a key: " + line);
+      if (!it->is_string()) return Error("\"pref\" takes a key: " + Excerpt(line));
       std::string key = it->get<std::string>();
       Json value = nullptr;
       if (auto v = engine::PlayerPrefs::Store().Find(key))
@@ -226,7 +317,7 @@ class Session {
       return;
     }
     if (auto it = j.find("inspect"); it != j.end()) {
-      if (!it->is_string()) return Error("\"inspect\" takes an object name or path: " + line);
+      if (!it->is_string()) return Error("\"inspect\" takes an object name or path: " + Excerpt(line));
       std::string what = it->get<std::string>();
       if (what.empty()) {
         Json names = Json::array();
@@ -239,17 +330,19 @@ class Session {
       Reply({{"inspect", what}, {"object", engine::InspectObject(*o)}});
       return;
     }
-    if (j.contains("back")) {
+    if (auto it = j.find("back"); it != j.end()) {
+      if (*it != true) return Error("\"back\" takes true: " + Excerpt(line));
       engine_->InjectKeyDown(engine::KeyCode::Escape);
       if (!opt_.wallClock) Frame();
       return;
     }
-    if (j.contains("quit")) {
+    if (auto it = j.find("quit"); it != j.end()) {
+      if (*it != true) return Error("\"quit\" takes true: " + Excerpt(line));
       quit_ = true;
       return;
     }
     if (screen_->Handle(j, line)) return;
-    Error("unknown line: " + line);
+    Error("unknown line: " + Excerpt(line));
   }
 
   void Reply(const Json& j) {

@@ -17,16 +17,28 @@ struct HostOptions {
   bool standalone = false;
   bool wallClock = false;
   bool log = false;
+  bool list = false;  // print the host methods and exit
   uint32_t seed = 0;
   std::string dataDir;
-  std::optional<std::string> videoDir, thumbDir, bundleDir;
+  std::optional<std::string> videoDir, thumbDir, bundleDir, cacheDir;
   std::string scenesDir;  // the data root (scenes/)
   int screenWidth = 720, screenHeight = 1280;
   std::string productName = "Quib Lyrics";
 };
 
-// Parses `quib host` arguments; throws std::invalid_argument with a usage hint.
+// The longest line read; a catalogue is far smaller. Longer lines are skipped
+// with one line on stderr.
+constexpr size_t kMaxHostLineBytes = 16u << 20;
+
+// Parses `quib host` arguments; throws UsageError.
 HostOptions ParseHostOptions(const std::vector<std::string>& args);
+
+// `quib host` from its arguments: --help, --list, or a session.
+int RunHostCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
+// Every method a host message can reach, by component type, as the rows of a
+// Markdown table (the list docs/host-protocol.md carries).
+std::string HostMethodTable();
 
 // Runs until {"quit": true}, end of input, or the app quits. Returns the exit status.
 int RunHost(const HostOptions& options, std::istream& in, std::ostream& out, std::ostream& err);

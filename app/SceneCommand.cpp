@@ -1,52 +1,91 @@
 #include "app/SceneCommand.h"
 
+#include <algorithm>
+#include <limits>
 #include <ostream>
-#include <stdexcept>
 
+#include "app/CommandLine.h"
 #include "app/SceneRender.h"
+#include "app/SceneTypes.h"
 #include "app/SceneVideo.h"
 #include "app/Setup.h"
 
 namespace quib::app {
 
-int RunSceneCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || args[0] != "render") {
-    err << "usage: quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR\n"
-           "       quib scene render FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S]\n";
-    return 2;
-  }
+namespace {
+
+// Songs are at most an hour long; so is anything worth drawing.
+constexpr NumberRange kTimeRange{0, 3600};
+// Any length: the song's end ends the video anyway.
+constexpr NumberRange kLengthRange{0, std::numeric_limits<double>::infinity(), true};
+
+bool EndsWithMp4(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+  return end == ".mp4";
+}
+
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string scene, outPath, audio;
   std::vector<double> times;
   double seconds = -1;
-  try {
-    for (size_t i = 1; i < args.size(); ++i) {
-      auto next = [&]() -> std::string {
-        if (i + 1 >= args.size()) throw std::invalid_argument(args[i] + " needs a value");
-        return args[++i];
-      };
-      const std::string& a = args[i];
-      if (a == "--at") times.push_back(std::stod(next()));
-      else if (a == "--out") outPath = next();
-      else if (a == "--audio") audio = next();
-      else if (a == "--seconds") seconds = std::stod(next());
-      else if (scene.empty() && a.rfind("--", 0) != 0) scene = a;
-      else throw std::invalid_argument("unknown option " + a);
+  bool overwrite = false, keepGoing = false;
+  std::optional<std::string> cacheDir;
+  CommandLine cli("scene render",
+                  {"FILE.scene.json --at SECONDS [--at ...] --out DIR",
+                   "FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S] [-y]"},
+                  "Draws a scene or template file: the screen at each --at time as DIR/at-<seconds>.png\n"
+                  "(each path printed once written), or with --audio a video of the scene playing the\n"
+                  "song, H.264 + AAC in MP4, 720 x 1280 at 30 fps. Problems while the scene loads (a\n"
+                  "missing picture, an unknown component, a member of the wrong type) are listed and\n"
+                  "nothing is rendered unless --keep-going is given.");
+  cli.Positional("FILE.scene.json", scene);
+  cli.Numbers("--at", "SECONDS", "draw the screen at this time, 0 to 3600 (repeatable)", times, kTimeRange);
+  cli.Text("--out", "PATH", "the folder for PNGs (made when missing; PNGs of the same times are replaced), or the .mp4 file to write", outPath);
+  cli.Text("--audio", "SONG", "render a video playing this song", audio);
+  cli.Number("--seconds", "S",
+             "the video's length in seconds, above 0; past the song's end the video ends with the song "
+             "(default: the whole song)",
+             seconds, kLengthRange);
+  cli.Flag("--overwrite", "replace OUT.mp4 when it exists (otherwise an existing file is refused)", overwrite);
+  cli.Alias("-y", "--overwrite");
+  cli.Flag("--keep-going", "render even when the scene had problems while loading", keepGoing);
+  cli.Text("--cache-dir", "DIR", "the folder for partial files (default: quib-cache-<uid> in the temporary folder)",
+           cacheDir);
+  return RunCommand(cli, err, [&] {
+    if (!cli.Parse(args, out)) return 0;
+    if (outPath.empty()) throw UsageError("give --out");
+    if (!audio.empty()) {
+      if (!times.empty()) throw UsageError("--at draws pictures and --audio a video: give one of them");
+      if (!EndsWithMp4(outPath)) throw UsageError("--out must name an .mp4 file, not '" + outPath + "'");
+      RegisterAllTypes();
+      VideoRenderOptions v{scene, audio, outPath, seconds, true, overwrite, keepGoing, cacheDir};
+      const int status = RunSceneRenderVideo(v, err);
+      if (status == 0) out << outPath << "\n";
+      return status;
     }
-  } catch (const std::logic_error& e) {
-    err << "quib scene render: " << e.what() << "\n";
+    if (times.empty()) throw UsageError("give at least one --at SECONDS, or --audio SONG for a video");
+    if (seconds >= 0) throw UsageError("--seconds is the length of a video: it needs --audio");
+    RegisterAllTypes();
+    return RunSceneRenderPngs({scene, times, outPath, keepGoing}, out, err);
+  });
+}
+
+}  // namespace
+
+int RunSceneCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine cli("scene", {"render FILE.scene.json ...", "types [TYPE]"},
+                  "Tools for template authors: render draws a scene to PNGs or MP4; types lists every\n"
+                  "component and record type with its fields.");
+  if (!args.empty() && args[0] == "render") return RunRender({args.begin() + 1, args.end()}, out, err);
+  if (!args.empty() && args[0] == "types") return RunSceneTypes({args.begin() + 1, args.end()}, out, err);
+  return RunCommand(cli, err, [&] {
+    if (!args.empty() && !args[0].starts_with("-")) throw UsageError("unknown subcommand '" + args[0] + "'");
+    if (!cli.Parse(args, out)) return 0;
+    throw UsageError("give a subcommand");
     return 2;
-  }
-  if (scene.empty() || outPath.empty()) {
-    err << "quib scene render: give a scene file and --out\n";
-    return 2;
-  }
-  RegisterAllTypes();
-  if (!audio.empty()) {
-    int status = RunSceneRenderVideo({scene, audio, outPath, seconds, true}, err);
-    if (status == 0) out << outPath << "\n";
-    return status;
-  }
-  return RunSceneRenderPngs(scene, times, outPath, err);
+  });
 }
 
 }  // namespace quib::app

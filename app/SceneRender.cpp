@@ -1,50 +1,60 @@
 #include "app/SceneRender.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include "app/SceneProblems.h"
 #include "app/Setup.h"
 #include "engine/render/PngFile.h"
 
-namespace quib {
+namespace quib::app {
 
-int RunSceneRenderPngs(const std::string& scenePath, const std::vector<double>& times, const std::string& outDir,
-                       std::ostream& err) {
-  if (times.empty()) {
-    err << "scene render: give at least one --at SECONDS\n";
-    return 1;
-  }
-  for (double t : times)
-    if (!(t >= 0)) {
-      err << "scene render: time " << t << " is not a non-negative number of seconds\n";
-      return 1;
-    }
-  if (!std::filesystem::is_regular_file(scenePath)) {
-    err << "scene render: no scene file '" << scenePath << "'\n";
+namespace fs = std::filesystem;
+
+int RunSceneRenderPngs(const PngRenderOptions& o, std::ostream& out, std::ostream& err) {
+  const std::string prefix = "quib scene render: ";
+  if (!fs::is_regular_file(o.scene)) {
+    err << prefix << "no scene file '" << o.scene << "'\n";
     return 1;
   }
   std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
-  if (ec) {
-    err << "scene render: cannot make '" << outDir << "': " << ec.message() << "\n";
+  fs::create_directories(o.outDir, ec);
+  if (ec || !fs::is_directory(o.outDir)) {
+    err << prefix << "cannot make the folder '" << o.outDir << "'" << (ec ? ": " + ec.message() : "") << "\n";
     return 1;
   }
-  std::vector<double> sorted = times;
+  std::vector<double> sorted = o.times;
   std::sort(sorted.begin(), sorted.end());
+  fs::path partial;
   try {
-    app::AppRun run(app::SceneRunSettings(app::RunMode::ScenePng, scenePath));
+    std::unique_ptr<AppRun> run;
+    {
+      SceneProblems problems;
+      run = std::make_unique<AppRun>(SceneRunSettings(RunMode::ScenePng, o.scene));
+      if (!problems.Report("scene render", o.keepGoing, err)) return 1;
+    }
     for (double t : sorted) {
       char name[64];
       std::snprintf(name, sizeof name, "at-%.3f.png", t);
-      engine::WritePng(run.At(t), (std::filesystem::path(outDir) / name).string());
+      const fs::path file = fs::path(o.outDir) / name;
+      // A full disk must not leave a cut-off picture under the final name.
+      partial = fs::path(o.outDir) / ("." + std::string(name) + "." + std::to_string(::getpid()) + ".part");
+      engine::WritePng(run->At(t), partial.string());
+      fs::rename(partial, file);
+      partial.clear();
+      out << file.string() << "\n";
     }
   } catch (const std::exception& e) {
-    err << "scene render: " << e.what() << "\n";
+    if (!partial.empty()) fs::remove(partial, ec);
+    err << prefix << e.what() << "\n";
     return 1;
   }
   return 0;
 }
 
-}  // namespace quib
+}  // namespace quib::app

@@ -1,16 +1,23 @@
 #pragma once
 // `quib scene render FILE.scene.json --at SECONDS [--at ...] --out DIR`:
 // loads a scene or template file with the fixed clock and writes the screen
-// at each time as DIR/at-<seconds>.png (three decimals). Returns 0, or 1
-// after writing the reason to `err`.
+// at each time as DIR/at-<seconds>.png (three decimals), printing each path
+// on `out` once the file is complete. Returns 0, or 1 after writing the
+// reason to `err`.
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace quib {
+namespace quib::app {
 
-int RunSceneRenderPngs(const std::string& scenePath, const std::vector<double>& times, const std::string& outDir,
-                       std::ostream& err);
+struct PngRenderOptions {
+  std::string scene;
+  std::vector<double> times;
+  std::string outDir;
+  bool keepGoing = false;  // render a scene that had load problems
+};
 
-}  // namespace quib
+int RunSceneRenderPngs(const PngRenderOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace quib::app

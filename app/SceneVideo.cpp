@@ -1,5 +1,6 @@
 #include "app/SceneVideo.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "app/Interrupt.h"
+#include "app/OutputFile.h"
+#include "app/RunFolders.h"
+#include "app/SceneProblems.h"
 #include "app/Setup.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
@@ -66,64 +71,67 @@ engine::AudioSource* SongSource(engine::Engine& e) {
   return s;
 }
 
-// Moves the finished file next to its destination, then renames it there,
-// so OUT never names a half-written file.
-void Publish(const fs::path& from, const fs::path& to) {
-  fs::path part = to;
-  part += ".part";
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (!ec) return;
-  fs::copy_file(from, part, fs::copy_options::overwrite_existing);
-  fs::rename(part, to);
-  fs::remove(from);
-}
+}  // namespace
 
-// Runs killed before they finished leave their partial files in the cache
-// folder; a day later no run can still be writing one.
-void RemoveStalePartials(const fs::path& cacheDir) {
-  std::error_code ec;
-  const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
-  for (const auto& entry : fs::directory_iterator(cacheDir, ec)) {
-    if (entry.path().extension() != ".part") continue;
-    if (entry.last_write_time(ec) < dayAgo && !ec) fs::remove(entry.path(), ec);
-  }
-}
+namespace {
+
+// Why a render stopped early when nothing failed.
+struct Interrupted {};
 
 }  // namespace
 
 int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
-  if (!fs::is_regular_file(o.scene)) {
-    err << "scene render: no scene file '" << o.scene << "'\n";
-    return 1;
-  }
-  fs::path out = fs::absolute(o.out);
-  if (!out.has_filename() || !fs::is_directory(out.parent_path())) {
-    err << "scene render: the folder of '" << o.out << "' does not exist\n";
-    return 1;
-  }
+  InterruptGuard interrupt;
+  fs::path recording;  // the finished file in the cache until it is published
+  auto removeRecording = [&] {
+    std::error_code ignored;
+    if (!recording.empty()) fs::remove(recording, ignored);
+  };
   av_log_set_level(AV_LOG_ERROR);
   try {
+    if (!fs::is_regular_file(o.scene)) throw std::runtime_error("no scene file '" + o.scene + "'");
+    OutputFile out(o.out, o.overwrite);
+    const fs::path cache = PrepareCacheFolder(o.cacheDir);
     engine::AudioClipAssetPtr song = engine::AudioClipAsset::FromFile(fs::absolute(o.audio).string());
     // Worked out while the scene loads; waited for before the first frame so
     // that the same song always renders the same beats.
     song->StartBeatSuggestion();
-    double seconds = o.seconds > 0 ? o.seconds : song->clip->Length();
+    const double songSeconds = song->clip->Length();
+    double seconds = songSeconds;
+    if (o.seconds > 0 && o.seconds < songSeconds) seconds = o.seconds;
+    else if (o.seconds > songSeconds)
+      err << "quib scene render: the song ends at " << songSeconds << " s; so does the video\n";
 
-    AppRun run(SceneRunSettings(RunMode::SceneVideo, o.scene));
-    engine::Engine& engine = run.engine();
-    engine::AudioSystem& audio = *run.audio();
-    engine::RenderSystem& render = *run.render();
+    engine::Run::Current().app.temporaryCachePath = cache.string();
+    std::unique_ptr<AppRun> run;
+    {
+      SceneProblems problems;
+      run = std::make_unique<AppRun>(SceneRunSettings(RunMode::SceneVideo, o.scene));
+      if (!problems.Report("scene render", o.keepGoing, err)) return 1;
+    }
+    engine::Engine& engine = run->engine();
+    engine::AudioSystem& audio = *run->audio();
+    engine::RenderSystem& render = *run->render();
 
     platform::RecorderSettings rs;
     rs.width = engine::Screen::width();
     rs.height = engine::Screen::height();
     rs.sampleRate = audio.listener().Format().sampleRate;
     rs.channels = audio.listener().Format().channels;
-    rs.cacheDir = fs::temp_directory_path() / "quib-cache";
-    fs::create_directories(rs.cacheDir);
-    RemoveStalePartials(rs.cacheDir);
+    rs.cacheDir = cache;
     platform::Mp4Recorder recorder(rs, std::make_shared<platform::FixedClock>());
+
+    // The first failure of the recorder ends the render: every later commit
+    // would fail the same way.
+    std::exception_ptr failure;
+    auto guarded = [&](auto&& commit) {
+      if (failure) return;
+      try {
+        commit();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    };
 
     engine::AudioSource* source = SongSource(engine);
     source->clip = engine::AssetPtr<engine::AudioClipAsset>(song);
@@ -131,30 +139,44 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     song->WaitForSuggestedBias();
     source->Play();
     // The recorder takes the song as it plays, before the mixer's fader.
-    engine::AudioInput songInput(*source, [&](std::span<const float> s) { recorder.CommitSamples(s); },
-                            static_cast<int64_t>(std::llround(seconds * rs.sampleRate)));
+    engine::AudioInput songInput(*source, [&](std::span<const float> s) { guarded([&] { recorder.CommitSamples(s); }); },
+                                 static_cast<int64_t>(std::llround(seconds * rs.sampleRate)));
     // and what the screen shows after each frame, overlays included.
     int64_t framesTaken = 0;
     engine.AddSystem(engine::FramePhase::Record, [&] {
-      recorder.CommitFrame(render.Screen());
+      guarded([&] { recorder.CommitFrame(render.Screen()); });
       ++framesTaken;
     });
 
-    const auto totalFrames = static_cast<int64_t>(std::ceil(seconds * rs.frameRate - 1e-6));
+    // At least one frame: a video shorter than a frame still shows one.
+    const auto totalFrames = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(seconds * rs.frameRate - 1e-6)));
     ProgressBar bar(o.progress && ::isatty(STDERR_FILENO));
-    while (framesTaken < totalFrames) {
+    while (framesTaken < totalFrames && !failure && !InterruptGuard::Requested()) {
       engine.Frame();
       if (framesTaken % 15 == 0) bar.Show(framesTaken, totalFrames);
     }
     bar.Show(framesTaken, totalFrames);
     bar.Done();
-    std::string written = recorder.FinishAsync().get();
-    Publish(written, out);
+    if (failure) std::rethrow_exception(failure);
+    if (InterruptGuard::Requested()) throw Interrupted{};
+    recording = recorder.FinishAsync().get();
+    if (InterruptGuard::Requested()) throw Interrupted{};
+    out.Publish(recording, [] { return InterruptGuard::Requested(); });
+    recording.clear();
+    return 0;
+  } catch (const Interrupted&) {
   } catch (const std::exception& e) {
-    err << "scene render: " << e.what() << "\n";
-    return 1;
+    removeRecording();
+    // A copy cut short by the signal is the signal's doing, not a failure.
+    if (!InterruptGuard::Requested()) {
+      err << "quib scene render: " << e.what() << "\n";
+      return 1;
+    }
   }
-  return 0;
+  removeRecording();
+  err << "quib scene render: stopped by " << (InterruptGuard::Signal() == SIGINT ? "SIGINT" : "SIGTERM")
+      << "; nothing was written\n";
+  return 128 + InterruptGuard::Signal();
 }
 
 }  // namespace quib::app

@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "app/CommandLine.h"
+
 namespace quib::app {
 namespace {
 
@@ -89,29 +91,18 @@ void WriteWav16(const std::string& path, const std::vector<float>& s, int sample
 int RunSynth(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   SynthOptions o;
   std::string path;
-  try {
-    for (size_t i = 0; i < args.size(); ++i) {
-      auto next = [&]() -> std::string {
-        if (i + 1 >= args.size()) throw std::invalid_argument(args[i] + " needs a value");
-        return args[++i];
-      };
-      if (args[i] == "--seconds") o.seconds = std::stod(next());
-      else if (args[i] == "--bpm") o.bpm = std::stod(next());
-      else if (args[i] == "--seed") o.seed = static_cast<unsigned>(std::stoul(next()));
-      else if (path.empty() && args[i].rfind("--", 0) != 0) path = args[i];
-      else throw std::invalid_argument("unknown option " + args[i]);
-    }
-  } catch (const std::logic_error& e) {
-    err << "quib synth: " << e.what() << "\n";
-    return 2;
-  }
-  if (path.empty() || !(o.seconds > 0 && o.seconds <= 600) || !(o.bpm >= 30 && o.bpm <= 300)) {
-    err << "usage: quib synth OUT.wav [--seconds 0-600] [--bpm 30-300] [--seed N]\n";
-    return 2;
-  }
-  WriteWav16(path, SynthesizeSong(o), kRate, 2);
-  out << path << "\n";
-  return 0;
+  CommandLine cli("synth", {"OUT.wav [--seconds S] [--bpm B] [--seed N]"},
+                  "Writes a synthesized song (kick, bass, chords, hats) as 16-bit 48 kHz stereo WAV.");
+  cli.Positional("OUT.wav", path);
+  cli.Number("--seconds", "S", "the song's length, above 0 and at most 600 (default 20)", o.seconds, {0, 600, true});
+  cli.Number("--bpm", "B", "beats per minute, 30 to 300 (default 120)", o.bpm, {30, 300});
+  cli.Integer("--seed", "N", "the noise's seed, 0 to 4294967295 (default 1)", o.seed);
+  return RunCommand(cli, err, [&] {
+    if (!cli.Parse(args, out)) return 0;
+    WriteWav16(path, SynthesizeSong(o), kRate, 2);
+    out << path << "\n";
+    return 0;
+  });
 }
 
 }  // namespace quib::app

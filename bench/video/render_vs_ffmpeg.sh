@@ -23,7 +23,7 @@ measure_scene() {
   local seconds=$1 name=$2
   [[ -s $WORK/song-$seconds.wav ]] || "$QUIB" synth "$WORK/song-$seconds.wav" --seconds "$seconds" >/dev/null
   timed "$name" "$QUIB" scene render "$ROOT/scenes/demo/demo.scene.json" --audio "$WORK/song-$seconds.wav" \
-    --out "$WORK/$name.mp4"
+    --out "$WORK/$name.mp4" -y
 }
 
 # x264 with the recorder's settings on the frames of our last scene render, video only.

@@ -17,6 +17,9 @@ struct Application {
   static const std::string& persistentDataPath() { return Run::Current().app.persistentDataPath; }
   static const std::string& streamingAssetsPath() { return Run::Current().app.streamingAssetsPath; }
   static const std::string& temporaryCachePath() { return Run::Current().app.temporaryCachePath; }
+  static const std::string& videoPath() { return Run::Current().app.videoPath; }
+  static const std::string& thumbnailPath() { return Run::Current().app.thumbnailPath; }
+  static const std::string& bundlePath() { return Run::Current().app.bundlePath; }
   static const std::vector<std::string>& openedUrls() { return Run::Current().app.openedUrls; }
   static bool quitRequested() { return Run::Current().app.quitRequested; }
   static const std::string& productName() { return Run::Current().app.productName; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -71,10 +72,10 @@ void Log::RemoveSink(int token) {
   s.problemSinks.erase(token);
 }
 
-void Log::SetStderr(bool enabled) {
+bool Log::SetStderr(bool enabled) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  s.toStderr = enabled;
+  return std::exchange(s.toStderr, enabled);
 }
 
 LogCapture::LogCapture(Kind which) {

@@ -25,7 +25,7 @@ class Log {
   static int AddSink(Sink sink);
   static int AddProblemSink(Sink sink);
   static void RemoveSink(int token);
-  static void SetStderr(bool enabled);
+  static bool SetStderr(bool enabled);  // returns the earlier setting
 };
 
 // Collects log lines for as long as it lives (tests, the host protocol).

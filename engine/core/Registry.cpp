@@ -31,6 +31,12 @@ std::vector<std::string> TypeRegistry::ComponentTypes() {
   return out;
 }
 
+std::vector<std::string> TypeRegistry::RecordTypes() {
+  std::vector<std::string> out;
+  for (auto& [k, _] : Records()) out.push_back(k);
+  return out;
+}
+
 void RegisterCoreTypes() {
   TypeRegistry::RegisterComponent<Transform>();
   TypeRegistry::RegisterComponent<RectTransform>();

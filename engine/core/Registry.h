@@ -28,6 +28,7 @@ class TypeRegistry {
   static std::unique_ptr<Component> CreateComponent(const std::string& type);  // nullptr if unknown
   static std::shared_ptr<RecordAsset> CreateRecord(const std::string& type);
   static std::vector<std::string> ComponentTypes();
+  static std::vector<std::string> RecordTypes();
 
  private:
   static std::map<std::string, std::function<std::unique_ptr<Component>()>>& Components();

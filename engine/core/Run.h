@@ -24,7 +24,11 @@ struct AppFacts {
   std::string identifier;                       // application id, set by the front end
   std::string persistentDataPath = ".";         // writable data folder
   std::string streamingAssetsPath = "scenes/data";  // the app's read-only data folder
-  std::string temporaryCachePath = "/tmp";
+  std::string temporaryCachePath = "/tmp";  // partial files and downloads of this user
+  // Where videos, thumbnails and downloaded bundles go; empty when the run was given none.
+  std::string videoPath;
+  std::string thumbnailPath;
+  std::string bundlePath;
   std::vector<std::string> openedUrls;
   bool quitRequested = false;
   std::string productName = "Quib Lyrics";  // the name the app shows itself by

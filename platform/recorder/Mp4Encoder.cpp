@@ -1,8 +1,10 @@
 #include "platform/recorder/Mp4Encoder.h"
 
 #include "engine/util/AvHandles.h"
+#include "engine/util/WriteError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -240,6 +242,9 @@ void Mp4Encoder::Finish() {
 }
 
 void Mp4Encoder::Fail(const std::string& what, int error) const {
+  // A full or read-only disk is the user's to fix: say so in their words.
+  for (int errnum : {ENOSPC, EDQUOT, EROFS, EFBIG, EACCES, EPERM})
+    if (error == AVERROR(errnum)) throw std::runtime_error(engine::DescribeWriteError(errnum, state_->path));
   throw std::runtime_error("recorder: " + what + " failed: " + AvErrorText(error));
 }
 

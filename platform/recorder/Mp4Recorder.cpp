@@ -31,12 +31,14 @@ std::filesystem::path WithoutPartialSuffix(const std::filesystem::path& partial)
   return name.substr(0, name.size() - (sizeof kPartialSuffix - 1));
 }
 
-// A unique "recording-XXXXXX.mp4.part" whose name without the suffix is free
-// too, so a default final name never replaces an earlier recording.
+// A unique "recording-<pid>-XXXXXX.mp4.part" whose name without the suffix is
+// free too, so a default final name never replaces an earlier recording. The
+// writer's process id lets a later run tell a dead run's leftovers from a
+// live one's work.
 std::filesystem::path CreatePartialFile(const std::filesystem::path& dir) {
   const std::string suffix = std::string(".mp4") + kPartialSuffix;
   for (;;) {
-    std::string pattern = (dir / "recording-XXXXXX").string() + suffix;
+    std::string pattern = (dir / ("recording-" + std::to_string(::getpid()) + "-XXXXXX")).string() + suffix;
     const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
     if (fd < 0)
       throw std::runtime_error("recorder: cannot create a file in " + dir.string() + ": " + std::strerror(errno));

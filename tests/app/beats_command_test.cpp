@@ -53,8 +53,12 @@ TEST(BeatsCommand, HelpListsEveryOptionAndBadInputIsRefused) {
   for (const char* option : {"--level", "--bias", "--multiplier", "--fps", "--suggest", "--reference", "--csv", "--help"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
-  EXPECT_THROW(Beats({"song.wav", "--level", "loud"}), std::invalid_argument);
-  EXPECT_THROW(Beats({"song.wav", "--bias", "nan"}), std::invalid_argument);
+  const Output level = Beats({"song.wav", "--level", "loud"});
+  EXPECT_EQ(level.rc, 2);
+  EXPECT_EQ(level.err.rfind("quib beats: --level takes band|onset|pulse, not 'loud'\n", 0), 0u) << level.err;
+  const Output bias = Beats({"song.wav", "--bias", "nan"});
+  EXPECT_EQ(bias.rc, 2);
+  EXPECT_EQ(bias.err.rfind("quib beats: --bias takes a number from 0 to 100000, not 'nan'\n", 0), 0u) << bias.err;
 
   quibtest::TempDir dir;
   quibtest::WriteWav(dir / "kicks.wav", quibtest::KickTrack(0.0, 44100, 1, 4));

@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HostSession.h"
+#include "app/RunFolders.h"
 #include "app/SynthCommand.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
 namespace quib::app {
@@ -61,6 +63,8 @@ class HostTest : public ::testing::Test {
     args.push_back(data_.string());
     args.push_back("--scenes");
     args.push_back(std::string(QUIB_SOURCE_DIR) + "/scenes");
+    args.push_back("--cache-dir");
+    args.push_back((data_ / "cache").string());
     engine::LogCapture capture;
     std::istringstream in(input);
     std::ostringstream out, err;
@@ -134,6 +138,83 @@ TEST_F(HostTest, BadLinesGetOneErrorEachAndTheSessionGoesOn) {
   EXPECT_NE(r.err.find("unknown line"), std::string::npos);
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_TRUE(r.lines[0].contains("scene"));
+}
+
+// Each refused line gets one stderr line naming what it needed; nothing
+// else happens: no hour-long advance, no quit, no back key.
+TEST_F(HostTest, ControlValuesOfTheWrongKindOrOutOfRangeAreBadLines) {
+  const struct {
+    const char* line;
+    const char* says;
+  } bad[] = {
+      {R"({"advance": 1e7})", "\"advance\" takes seconds from 0 to 3600"},
+      {R"({"advance": 1e300})", "\"advance\" takes seconds from 0 to 3600"},
+      {R"({"advance": -1})", "\"advance\" takes seconds from 0 to 3600"},
+      {R"({"advance": "1"})", "\"advance\" takes seconds from 0 to 3600"},
+      {R"({"quit": false})", "\"quit\" takes true"},
+      {R"({"quit": 1})", "\"quit\" takes true"},
+      {R"({"back": false})", "\"back\" takes true"},
+      {R"({"back": "yes"})", "\"back\" takes true"},
+  };
+  std::string input = "{\"advance\": 0.5}\n";
+  for (const auto& b : bad) input += std::string(b.line) + "\n";
+  input += "{\"inspect\": \"\"}\n";
+  HostRun r = Host({"--standalone"}, input);
+  std::istringstream errLines(r.err);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(errLines, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), std::size(bad)) << r.err;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind("quib host: ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find(bad[i].says), std::string::npos) << lines[i];
+  }
+  ASSERT_EQ(r.lines.size(), 1u) << "the session went on to the last line";
+  EXPECT_EQ(r.lines[0]["scene"], 1) << "no back key reached the editor";
+}
+
+// A line past the bound is skipped without being held, with one short line;
+// a long bad line is echoed only as far as it takes to recognise it.
+TEST_F(HostTest, OverlongLinesAreSkippedAndBadLinesEchoedOnlyInPart) {
+  std::string input(kMaxHostLineBytes + 1024, '[');
+  input += "\n" + std::string(10000, 'x') + "\n{\"inspect\": \"\"}\n";
+  HostRun r = Host({"--standalone"}, input);
+  EXPECT_EQ(r.err,
+            "quib host: a line longer than 16 MB was skipped\n"
+            "quib host: not a JSON line: " + std::string(120, 'x') + "... (10000 bytes)\n");
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_TRUE(r.lines[0].contains("scene"));
+}
+
+TEST_F(HostTest, TheRunsFoldersAreSettingsTheSystemReads) {
+  // Set for the run the next engine takes, as the session does before it starts one.
+  ApplyRunFolders({"/videos", "/thumbs", "/bundles", std::nullopt}, data_ / "cache", engine::Run::Current().app);
+  EXPECT_EQ(engine::Application::videoPath(), "/videos");
+  EXPECT_EQ(engine::Application::thumbnailPath(), "/thumbs");
+  EXPECT_EQ(engine::Application::bundlePath(), "/bundles");
+  EXPECT_EQ(engine::Application::temporaryCachePath(), (data_ / "cache").string());
+  // Both modes make their cache folder before the first frame.
+  for (bool standalone : {true, false}) {
+    std::filesystem::remove_all(data_ / "cache");
+    Host(standalone ? std::vector<std::string>{"--standalone"} : std::vector<std::string>{}, "{\"quit\": true}\n");
+    EXPECT_TRUE(std::filesystem::is_directory(data_ / "cache")) << standalone;
+  }
+}
+
+// The table of docs/host-protocol.md is what `quib host --list` prints from
+// the registered components, so it cannot fall behind them.
+TEST_F(HostTest, TheProtocolDocListsExactlyTheRegisteredHostMethods) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunHostCommand({"--list"}, in, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), HostMethodTable());
+  EXPECT_NE(out.str().find("| `LaunchApp` | `CallQuibAndroidScreen` |"), std::string::npos) << out.str();
+  std::ifstream doc(std::string(QUIB_SOURCE_DIR) + "/docs/host-protocol.md");
+  const std::string text((std::istreambuf_iterator<char>(doc)), {});
+  const std::string begin = "<!-- quib host --list -->\n", end = "<!-- end of quib host --list -->";
+  const size_t from = text.find(begin), to = text.find(end);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << "the doc lost its generated table";
+  EXPECT_EQ(text.substr(from + begin.size(), to - from - begin.size()), out.str())
+      << "docs/host-protocol.md is stale: paste the output of `quib host --list` between the markers";
 }
 
 TEST_F(HostTest, LoggingOffWritesNothingAndMakesNoViewer) {

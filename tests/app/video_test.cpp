@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +21,7 @@
 #include "app/Setup.h"
 #include "app/SynthCommand.h"
 #include "engine/core/Log.h"
+#include "tests/support/DiskLimits.h"
 
 namespace quib::app {
 namespace {
@@ -61,6 +64,16 @@ std::vector<std::string> TopLevelBoxes(const fs::path& file) {
   return boxes;
 }
 
+// The files a render makes: nothing left in the cache or beside OUT.
+std::vector<std::string> Leftovers(const fs::path& cache, const fs::path& out) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(cache, ec)) found.push_back(e.path().string());
+  for (const auto& e : fs::directory_iterator(out.parent_path(), ec))
+    if (e.path().filename().string().rfind(out.filename().string(), 0) == 0) found.push_back(e.path().string());
+  return found;
+}
+
 class VideoTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +92,23 @@ class VideoTest : public ::testing::Test {
     return p;
   }
   VideoRenderOptions Options(const fs::path& song, const fs::path& out) {
-    return {std::string(QUIB_SOURCE_DIR) + "/scenes/demo/demo.scene.json", song.string(), out.string(), -1, false};
+    VideoRenderOptions o;
+    o.scene = std::string(QUIB_SOURCE_DIR) + "/scenes/demo/demo.scene.json";
+    o.audio = song.string();
+    o.out = out.string();
+    o.progress = false;
+    o.cacheDir = (dir_ / "cache").string();
+    return o;
+  }
+  // "<status>\n<stderr>left: <files in the cache and beside OUT>\n"
+  std::string RenderAndReport(const fs::path& song, const fs::path& out, const fs::path& cache) {
+    VideoRenderOptions o = Options(song, out);
+    o.cacheDir = cache.string();
+    std::ostringstream err;
+    const int status = RunSceneRenderVideo(o, err);
+    std::string left;
+    for (const auto& f : Leftovers(cache, out)) left += " " + f;
+    return std::to_string(status) + "\n" + err.str() + "left:" + left + "\n";
   }
   fs::path dir_;
 };
@@ -117,7 +146,7 @@ TEST_F(VideoTest, BadSongsFailClearlyAndWriteNothing) {
     fs::path out = dir_ / "never.mp4";
     std::ostringstream err;
     EXPECT_EQ(RunSceneRenderVideo(Options(song, out), err), 1);
-    EXPECT_NE(err.str().find("scene render:"), std::string::npos);
+    EXPECT_EQ(err.str().rfind("quib scene render: ", 0), 0u) << err.str();
     EXPECT_FALSE(fs::exists(out));
   }
 }
@@ -142,19 +171,111 @@ TEST_F(VideoTest, ARunKilledInTheMiddleLeavesNoFileAtTheOutputPath) {
   EXPECT_FALSE(fs::exists(part));
 }
 
-TEST_F(VideoTest, PartialFilesOfRunsKilledLongAgoAreCleanedUp) {
-  fs::path cache = fs::temp_directory_path() / "quib-cache";
+// A recorder that fails (a full disk, a file-size limit) ends the render at
+// once with one line saying why, and leaves nothing: before, the render
+// waited for frames that never came.
+TEST_F(VideoTest, ARecorderThatFailsEndsTheRenderAtOnceAndLeavesNothing) {
+  struct Limit {
+    const char* name;
+    std::function<void(const fs::path& cache)> apply;
+    std::string says;
+  } limits[] = {
+      {"a full disk", [](const fs::path& cache) { quib::test::MountTinyDevice(cache, 1 << 20); },
+       "quib scene render: no space left on the disk holding " + (dir_ / "cache").string() + "\n"},
+      {"a file-size limit", [](const fs::path&) { quib::test::LimitFileSize(300 * 1024); },
+       "quib scene render: writing " + (dir_ / "cache").string() + "/recording-"},
+  };
+  const fs::path song = Song(8.0);
+  for (const auto& limit : limits) {
+    SCOPED_TRACE(limit.name);
+    const fs::path cache = dir_ / "cache";
+    const fs::path out = dir_ / "full.mp4";
+    fs::create_directories(cache);
+    const auto outcome = quib::test::RunInChild([&] {
+      limit.apply(cache);
+      ::alarm(120);  // a render that never ends fails the test instead of hanging it
+      return RenderAndReport(song, out, cache);
+    });
+    if (outcome.skipped) {
+      std::cout << "skipped " << limit.name << ": " << outcome.output << "\n";
+      continue;
+    }
+    EXPECT_EQ(outcome.output.substr(0, 2), "1\n") << outcome.output;
+    EXPECT_EQ(outcome.output.substr(2, limit.says.size()), limit.says) << outcome.output;
+    EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 3) << "one message\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("\nleft:\n"), std::string::npos) << outcome.output;
+    EXPECT_FALSE(fs::exists(out));
+    fs::remove_all(cache);
+  }
+}
+
+// OUT on another disk that fills during the copy: the error says so, and
+// neither OUT, OUT.part nor the finished recording in the cache remains.
+TEST_F(VideoTest, APublishThatFailsSaysWhyAndRemovesWhatTheRunWrote) {
+  const fs::path song = Song(1.0);
+  const fs::path cache = dir_ / "cache";
+  const fs::path small = dir_ / "small";
   fs::create_directories(cache);
-  fs::path stale = cache / ("recording-stale-" + std::to_string(::getpid()) + ".mp4.part");
-  fs::path recent = cache / ("recording-recent-" + std::to_string(::getpid()) + ".mp4.part");
-  std::ofstream(stale) << "x";
-  std::ofstream(recent) << "x";
-  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(48));
-  std::ostringstream err;
-  ASSERT_EQ(RunSceneRenderVideo(Options(Song(0.5), dir_ / "short.mp4"), err), 0) << err.str();
-  EXPECT_FALSE(fs::exists(stale));
-  EXPECT_TRUE(fs::exists(recent)) << "a run still writing must keep its file";
-  fs::remove(recent);
+  fs::create_directories(small);
+  const fs::path out = small / "video.mp4";
+  const auto outcome = quib::test::RunInChild([&] {
+    quib::test::MountTinyDevice(small, 64 * 1024);  // a second of the demo is several hundred KB
+    return RenderAndReport(song, out, cache);
+  });
+  if (outcome.skipped) GTEST_SKIP() << outcome.output;
+  EXPECT_EQ(outcome.output, "1\nquib scene render: no space left on the disk holding " + small.string() + "\nleft:\n");
+}
+
+// The file a user gets is theirs to share as their umask says, not private
+// to the recorder; a song shorter than --seconds ends the video.
+TEST_F(VideoTest, TheVideoFollowsTheUmaskAndEndsWithTheSong) {
+  const fs::path out = dir_ / "short.mp4";
+  const auto outcome = quib::test::RunInChild([&] {
+    ::umask(027);
+    VideoRenderOptions o = Options(Song(0.5), out);
+    o.seconds = 100000;
+    o.cacheDir = (dir_ / "cache").string();
+    std::ostringstream err;
+    const int status = RunSceneRenderVideo(o, err);
+    return std::to_string(status) + "\n" + err.str();
+  });
+  EXPECT_EQ(outcome.output, "0\nquib scene render: the song ends at 0.5 s; so does the video\n");
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Json probe = Json::parse(Capture("ffprobe -v error -print_format json -show_format '" + out.string() + "'"));
+  EXPECT_NEAR(std::stod(probe["format"]["duration"].get<std::string>()), 0.5, 1.0 / 30);
+  EXPECT_TRUE(fs::is_empty(dir_ / "cache"));
+}
+
+// Ctrl-C and SIGTERM stop the render, remove its partial file and exit
+// with 128 + the signal, as a shell expects.
+TEST_F(VideoTest, ASignalStopsTheRenderAndRemovesWhatItWrote) {
+  const fs::path song = Song(30.0);
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    const fs::path cache = dir_ / ("cache-" + std::to_string(sig));
+    const fs::path out = dir_ / "stopped.mp4";
+    fs::create_directories(cache);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(120);
+      VideoRenderOptions o = Options(song, out);
+      o.cacheDir = cache.string();
+      std::ostringstream err;
+      ::_exit(RunSceneRenderVideo(o, err));
+    }
+    // Wait for the partial recording to exist, so the signal lands mid-render.
+    for (int i = 0; i < 2000 && fs::is_empty(cache); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(fs::is_empty(cache)) << "the render never started";
+    ::kill(child, sig);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of stopping";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    EXPECT_TRUE(Leftovers(cache, out).empty());
+  }
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include "platform/recorder/Mp4Recorder.h"
+#include "tests/support/DiskLimits.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -433,69 +431,11 @@ TEST(Mp4Recorder, RefusesAMissingClock) {
   EXPECT_TRUE(dir.Files().empty());
 }
 
-// Runs body in a child process (so it may change its mount namespace or
-// limits) and returns what it wrote; exit status 77 means "cannot set up here".
-struct ChildOutcome {
-  bool skipped;
-  std::string output;
-};
+using ::quib::test::ChildOutcome;
+using ::quib::test::RunInChild;
 
-ChildOutcome RunInChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string out;
-    int status = 0;
-    try {
-      out = body();
-    } catch (const std::exception& e) {
-      out = std::string("setup: ") + e.what();
-      status = 77;
-    }
-    if (write(fds[1], out.data(), out.size()) < 0) status = 1;
-    _exit(status);
-  }
-  close(fds[1]);
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) throw std::runtime_error("the child process died");
-  return {WEXITSTATUS(status) == 77, out};
-}
-
-void WriteFile(const char* path, const std::string& text) {
-  const int fd = open(path, O_WRONLY);
-  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    throw std::runtime_error(std::string("cannot write ") + path);
-  close(fd);
-}
-
-// A 256 KiB tmpfs over dir, seen only by this process.
-void MountTinyDevice(const std::filesystem::path& dir) {
-  if (unshare(CLONE_NEWNS) != 0) {
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) throw std::runtime_error("no mount namespace here");
-    WriteFile("/proc/self/setgroups", "deny");
-    WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-    WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") != 0)
-    throw std::runtime_error(std::string("cannot mount a tmpfs: ") + std::strerror(errno));
-}
-
-void LimitFileSize(const std::filesystem::path&) {
-  signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{256 * 1024, 256 * 1024};
-  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("cannot limit file sizes");
-}
+void MountTinyDevice(const std::filesystem::path& dir) { ::quib::test::MountTinyDevice(dir, 256 * 1024); }
+void LimitFileSize(const std::filesystem::path&) { ::quib::test::LimitFileSize(256 * 1024); }
 
 struct NoSpaceCase {
   const char* name;
@@ -532,14 +472,19 @@ TEST_P(RecorderOutOfSpace, FailsWithTheCauseAndRemovesItsFile) {
   });
   if (outcome.skipped) GTEST_SKIP() << outcome.output;
   const std::string& out = outcome.output;
-  EXPECT_NE(out.find("commit: recorder: writing"), std::string::npos) << "commits learn of the failure\n" << out;
-  EXPECT_NE(out.find(std::string("finish: recorder: ")), std::string::npos) << out;
-  EXPECT_NE(out.find(std::string(GetParam().message) + "\nfiles left: 0\n"), std::string::npos) << out;
+  // Commits learn of the failure, and both say what the user can act on.
+  auto line = [&](const std::string& start) {
+    const size_t at = std::min(out.find(start), out.size());
+    return out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_NE(line("commit: ").find(GetParam().message), std::string::npos) << out;
+  EXPECT_NE(line("finish: ").find(GetParam().message), std::string::npos) << out;
+  EXPECT_NE(out.find("\nfiles left: 0\n"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RecorderOutOfSpace,
-                         ::testing::Values(NoSpaceCase{"FullDevice", MountTinyDevice, "No space left on device"},
-                                           NoSpaceCase{"FileSizeLimit", LimitFileSize, "File too large"}),
+                         ::testing::Values(NoSpaceCase{"FullDevice", MountTinyDevice, "no space left on the disk holding "},
+                                           NoSpaceCase{"FileSizeLimit", LimitFileSize, "the file grew past the size"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
