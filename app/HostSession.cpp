@@ -41,7 +41,7 @@ namespace {
 struct HostCommand {
   HostOptions o;
   std::string clock = "fixed";
-  std::string screen;
+  std::string screen, localTime;
   CommandLine cli{"host", {"[--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR] ...", "--list"},
                   "Runs the system as the host app embeds it, speaking the host protocol as JSON lines on\n"
                   "stdin and stdout (docs/host-protocol.md). Engine log lines go to stderr."};
@@ -62,6 +62,8 @@ struct HostCommand {
     cli.Integer("--seed", "N", "the random numbers' seed, 0 to 4294967295", o.seed);
     cli.Text("--screen", "WxH", "the screen's size in pixels, 1 to 8192 each (default 720x1280)", screen);
     cli.Text("--product-name", "NAME", "the name the app shows", o.productName);
+    cli.Text("--local-time", "2024-03-03T14:05:09.042",
+             "the run's local clock starts there and advances with the frame clock (default the system's)", localTime);
     cli.Flag("--list", "print every method a host message can reach and exit", o.list);
   }
 
@@ -77,6 +79,13 @@ struct HostCommand {
         throw UsageError("--screen takes WIDTHxHEIGHT in pixels (1 to 8192), not '" + screen + "'");
       o.screenWidth = w;
       o.screenHeight = h;
+    }
+    if (!localTime.empty()) {
+      try {
+        o.localTime = engine::ParseLocalDateTime(localTime);
+      } catch (const engine::ArgumentError& e) {
+        throw UsageError(std::string("--local-time: ") + e.what());
+      }
     }
     if (o.dataDir.empty()) {
       const char* home = std::getenv("HOME");
@@ -207,6 +216,7 @@ class Session {
     int status = 0;
     {
       AppRun run(rs);  // a new run: shared record assets start from their files
+      if (opt_.localTime) engine::LocalClock::Set(*opt_.localTime);
       if (opt_.log) engine::AssetDb::Load<APPMANAGER>("config/APPMANAGER.asset.json")->isLogEnabled = true;
       engine::Engine& engine = run.engine();
       engine_ = &engine;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LocalClock.h"
+
 namespace quib::app {
 
 struct HostOptions {
@@ -24,6 +26,7 @@ struct HostOptions {
   std::string scenesDir;  // the data root (scenes/)
   int screenWidth = 720, screenHeight = 1280;
   std::string productName = "Quib Lyrics";
+  std::optional<engine::LocalDateTime> localTime;  // the run's local clock starts here
 };
 
 // The longest line read; a catalogue is far smaller. Longer lines are skipped

@@ -295,5 +295,18 @@ TEST_F(HostTest, ScreenSizeMustBeWidthByHeight) {
   EXPECT_EQ(o.productName, "Lyrics Maker");
 }
 
+TEST(HostOptions, LocalTimeIsReadOrRefusedNamingTheOption) {
+  auto o = ParseHostOptions({"--local-time", "2024-03-03T14:05:09.042"});
+  ASSERT_TRUE(o.localTime);
+  EXPECT_EQ(engine::ToText(*o.localTime), "2024-03-03T14:05:09.042");
+  EXPECT_FALSE(ParseHostOptions({}).localTime);
+  try {
+    ParseHostOptions({"--local-time", "yesterday"});
+    FAIL() << "accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("--local-time"), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace quib::app
