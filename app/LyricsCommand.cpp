@@ -7,36 +7,11 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/CommandLine.h"
 #include "shell/records/LyricsFormats.h"
 
 namespace quib::app {
 namespace {
-
-constexpr const char* kUsage = "usage: quib lyrics convert FILE [--out F.json]\n";
-
-struct ConvertOptions {
-  std::string file;
-  std::string out;
-};
-
-ConvertOptions Parse(const std::vector<std::string>& args) {
-  ConvertOptions o;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--out") {
-      if (i + 1 >= args.size()) throw std::invalid_argument("--out needs a value");
-      o.out = args[++i];
-    } else if (!a.empty() && a[0] == '-') {
-      throw std::invalid_argument("unknown option " + a);
-    } else if (o.file.empty()) {
-      o.file = a;
-    } else {
-      throw std::invalid_argument("one lyrics file only");
-    }
-  }
-  if (o.file.empty()) throw std::invalid_argument("convert needs a lyrics file");
-  return o;
-}
 
 // Written beside the target and renamed, so F.json is never half a record.
 void WriteWhole(const std::string& path, const std::string& text) {
@@ -62,40 +37,40 @@ void WriteWhole(const std::string& path, const std::string& text) {
   }
 }
 
+int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string file;
+  std::string target;
+  CommandLine cli("lyrics convert", {"FILE [--out F.json]"},
+                  "Reads lyrics timing (the app's JSON record, LRC or SRT) and writes the JSON record\n"
+                  "the host sends, to F.json or to standard output.");
+  cli.Positional("FILE", file);
+  cli.Text("--out", "F.json", "write the record here (replaced whole) instead of standard output", target);
+  return RunCommand(cli, err, [&] {
+    if (!cli.Parse(args, out)) return 0;
+    LyricalData data = ReadLyricsFile(file);
+    std::string json = LyricsToJson(data) + "\n";
+    if (target.empty()) {
+      out << json;
+    } else {
+      WriteWhole(target, json);
+      err << target << ": " << data._LyricalContent.size() << " lines\n";
+    }
+    return 0;
+  });
+}
+
 }  // namespace
 
 int RunLyrics(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const char* prefix = "quib lyrics: ";
-  if (!args.empty() && (args[0] == "--help" || args[0] == "help" ||
-                        (args[0] == "convert" && args.size() > 1 && args[1] == "--help"))) {
-    out << kUsage;
-    return 0;
-  }
-  if (args.empty() || args[0] != "convert") {
-    err << prefix << (args.empty() ? "needs a subcommand" : "unknown subcommand " + args[0]) << "\n" << kUsage;
+  if (!args.empty() && args[0] == "convert") return RunConvert({args.begin() + 1, args.end()}, out, err);
+  CommandLine cli("lyrics", {"convert FILE [--out F.json]"},
+                  "Lyrics timing tools: convert turns JSON, LRC or SRT into the JSON record.");
+  return RunCommand(cli, err, [&] {
+    if (!args.empty() && !args[0].starts_with("-")) throw UsageError("unknown subcommand '" + args[0] + "'");
+    if (!cli.Parse(args, out)) return 0;
+    throw UsageError("give a subcommand");
     return 2;
-  }
-  ConvertOptions o;
-  try {
-    o = Parse(args);
-  } catch (const std::invalid_argument& e) {
-    err << prefix << e.what() << "\n" << kUsage;
-    return 2;
-  }
-  try {
-    LyricalData data = ReadLyricsFile(o.file);
-    std::string json = LyricsToJson(data) + "\n";
-    if (o.out.empty()) {
-      out << json;
-    } else {
-      WriteWhole(o.out, json);
-      err << o.out << ": " << data._LyricalContent.size() << " lines\n";
-    }
-  } catch (const std::exception& e) {
-    err << prefix << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }
 
 }  // namespace quib::app

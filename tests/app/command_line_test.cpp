@@ -122,8 +122,12 @@ TEST_F(CommandLineTest, EachCaseGetsItsStatusAndOneMessageNamingTheFault) {
       EXPECT_NE(shown.find("usage:"), std::string::npos) << shown;
       EXPECT_EQ(shown.find("usage:"), shown.rfind("usage:")) << shown;
     }
-    if (c.status == 0) EXPECT_EQ(err.str(), "");
-    if (c.status == 1) EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+    if (c.status == 0) {
+      EXPECT_EQ(err.str(), "");
+    }
+    if (c.status == 1) {
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+    }
   }
   engine::Log::SetStderr(true);
   EXPECT_FALSE(fs::exists(dir_ / "pngs")) << "nothing is drawn for a refused command";

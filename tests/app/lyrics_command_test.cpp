@@ -60,13 +60,13 @@ TEST(LyricsCommand, BadRequestsSayWhatIsWrong) {
     int code;
     const char* says;
   } bad[] = {
-      {{}, 2, "quib lyrics: needs a subcommand"},
-      {{"export", "x"}, 2, "quib lyrics: unknown subcommand export"},
-      {{"convert"}, 2, "quib lyrics: convert needs a lyrics file"},
-      {{"convert", "a.lrc", "b.lrc"}, 2, "quib lyrics: one lyrics file only"},
-      {{"convert", "a.lrc", "--out"}, 2, "quib lyrics: --out needs a value"},
-      {{"convert", "a.lrc", "--fast"}, 2, "quib lyrics: unknown option --fast"},
-      {{"convert", (dir / "missing.lrc").string()}, 1, "quib lyrics: cannot read"},
+      {{}, 2, "quib lyrics: give a subcommand"},
+      {{"export", "x"}, 2, "quib lyrics: unknown subcommand 'export'"},
+      {{"convert"}, 2, "quib lyrics convert: give FILE"},
+      {{"convert", "a.lrc", "b.lrc"}, 2, "quib lyrics convert: unexpected argument 'b.lrc'"},
+      {{"convert", "a.lrc", "--out"}, 2, "quib lyrics convert: --out needs a value (F.json)"},
+      {{"convert", "a.lrc", "--fast"}, 2, "quib lyrics convert: unknown option --fast"},
+      {{"convert", (dir / "missing.lrc").string()}, 1, "quib lyrics convert: cannot read"},
       {{"convert", (dir / "words.txt").string(), "--out", out}, 1, "words.txt: no timed line in the LRC lyrics"},
   };
   for (auto& b : bad) {

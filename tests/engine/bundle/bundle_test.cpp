@@ -242,7 +242,9 @@ TEST_F(BundleTest, UnloadingKeepsPlacedCopiesDrawableAndLoadedObjectsOnlyWhenAsk
     EXPECT_NE(placed->sprite->Pixels(), nullptr) << "the placed copy still draws its picture";
     EXPECT_EQ(placed->material->Shader(), "Particles/Additive (Soft)");
     EXPECT_EQ(prefab->root == nullptr, withObjects);
-    if (!withObjects) EXPECT_NE(engine.Instantiate(*prefab->root), nullptr);
+    if (!withObjects) {
+      EXPECT_NE(engine.Instantiate(*prefab->root), nullptr);
+    }
     bundle->Unload(true);  // again: nothing
     EXPECT_EQ(prefab->root == nullptr, withObjects);
   }
