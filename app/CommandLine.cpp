@@ -210,4 +210,18 @@ int RunCommand(const CommandLine& cli, std::ostream& err, const std::function<in
   }
 }
 
+int RunSubcommands(CommandLine& cli, const std::vector<Subcommand>& subcommands,
+                   const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty()) {
+    for (const Subcommand& sub : subcommands) {
+      if (args[0] == sub.name) return sub.run({args.begin() + 1, args.end()}, out, err);
+    }
+  }
+  return RunCommand(cli, err, [&] {
+    if (!args.empty() && !args[0].starts_with("-")) throw UsageError("unknown subcommand '" + args[0] + "'");
+    if (!cli.Parse(args, out)) return 0;
+    throw UsageError("give a subcommand");
+  });
+}
+
 }  // namespace quib::app

@@ -98,4 +98,14 @@ class CommandLine {
 // returns 2; any other failure returns 1.
 int RunCommand(const CommandLine& cli, std::ostream& err, const std::function<int()>& body);
 
+// A command made of subcommands ("scene render", "lyrics convert"): the first
+// argument names the subcommand, which gets the rest; otherwise `cli` (the
+// group's own, with no options) prints its help or the group's mistake.
+struct Subcommand {
+  std::string name;
+  std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> run;
+};
+int RunSubcommands(CommandLine& cli, const std::vector<Subcommand>& subcommands,
+                   const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 }  // namespace quib::app

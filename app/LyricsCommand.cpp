@@ -62,15 +62,9 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 }  // namespace
 
 int RunLyrics(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty() && args[0] == "convert") return RunConvert({args.begin() + 1, args.end()}, out, err);
   CommandLine cli("lyrics", {"convert FILE [--out F.json]"},
                   "Lyrics timing tools: convert turns JSON, LRC or SRT into the JSON record.");
-  return RunCommand(cli, err, [&] {
-    if (!args.empty() && !args[0].starts_with("-")) throw UsageError("unknown subcommand '" + args[0] + "'");
-    if (!cli.Parse(args, out)) return 0;
-    throw UsageError("give a subcommand");
-    return 2;
-  });
+  return RunSubcommands(cli, {{"convert", RunConvert}}, args, out, err);
 }
 
 }  // namespace quib::app

@@ -78,14 +78,7 @@ int RunSceneCommand(const std::vector<std::string>& args, std::ostream& out, std
   CommandLine cli("scene", {"render FILE.scene.json ...", "types [TYPE]"},
                   "Tools for template authors: render draws a scene to PNGs or MP4; types lists every\n"
                   "component and record type with its fields.");
-  if (!args.empty() && args[0] == "render") return RunRender({args.begin() + 1, args.end()}, out, err);
-  if (!args.empty() && args[0] == "types") return RunSceneTypes({args.begin() + 1, args.end()}, out, err);
-  return RunCommand(cli, err, [&] {
-    if (!args.empty() && !args[0].starts_with("-")) throw UsageError("unknown subcommand '" + args[0] + "'");
-    if (!cli.Parse(args, out)) return 0;
-    throw UsageError("give a subcommand");
-    return 2;
-  });
+  return RunSubcommands(cli, {{"render", RunRender}, {"types", RunSceneTypes}}, args, out, err);
 }
 
 }  // namespace quib::app
