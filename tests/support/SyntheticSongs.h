@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -334,5 +335,41 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// One frame of a beat level as the beat test reads it, in single precision:
+// rising when the level goes from at most the threshold to above it, falling
+// the other way; `kick` is the last kick at or before the frame.
+struct KickFrame {
+  double time;
+  size_t kick;
+  float level;
+  bool rise;
+  bool fall;
+};
+
+// Walks `levels` (frame f at `timeOf(f)`) and hands every frame from the first
+// kick on to `frame`, which returns false to stop. Returns the rises before
+// the first kick.
+inline int WalkByKick(const std::vector<float>& levels, const std::function<double(size_t)>& timeOf,
+                      const std::vector<double>& kicks, float bias,
+                      const std::function<bool(const KickFrame&)>& frame) {
+  int early = 0;
+  float previous = 0.0f;
+  for (size_t f = 0; f < levels.size(); ++f) {
+    const float level = levels[f];
+    const double t = timeOf(f);
+    const bool rise = previous <= bias && level > bias;
+    const bool fall = previous > bias && level <= bias;
+    previous = level;
+    if (t < kicks.front()) {
+      early += rise;
+      continue;
+    }
+    size_t k = 0;
+    while (k + 1 < kicks.size() && t >= kicks[k + 1]) ++k;
+    if (!frame({t, k, level, rise, fall})) break;
+  }
+  return early;
+}
 
 }  // namespace quibtest

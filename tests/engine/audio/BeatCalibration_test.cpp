@@ -35,28 +35,20 @@ std::vector<KickCrossings> CrossingsPerKick(const BandZeroTrace& trace, const st
   std::vector<KickCrossings> result(kicks.size());
   const double lastBeat = kicks.size() > 1 ? kicks.back() - kicks[kicks.size() - 2] : 0.5;
   std::vector<int> frames(kicks.size()), below(kicks.size());
-  *risesBeforeFirstKick = 0;
-  float previous = 0.0f;
-  for (size_t f = 0; f < trace.band0.size(); ++f) {
-    const float level = trace.band0[f] * kSceneMultiplier;
-    const double t = trace.TimeOf(f);
-    const bool rise = previous <= bias && level > bias;
-    const bool fall = previous > bias && level <= bias;
-    previous = level;
-    if (t < kicks.front()) {
-      *risesBeforeFirstKick += rise;
-      continue;
-    }
-    size_t k = 0;
-    while (k + 1 < kicks.size() && t >= kicks[k + 1]) ++k;
-    if (k + 1 == kicks.size() && t >= kicks[k] + lastBeat) break;
-    KickCrossings& c = result[k];
-    c.rises += rise;
-    c.falls += fall;
-    c.risesSoonAfter += rise && t - kicks[k] <= 0.050;
-    ++frames[k];
-    below[k] += level <= bias;
-  }
+  std::vector<float> levels(trace.band0.size());
+  for (size_t f = 0; f < levels.size(); ++f) levels[f] = trace.band0[f] * kSceneMultiplier;
+  *risesBeforeFirstKick = quibtest::WalkByKick(
+      levels, [&](size_t f) { return trace.TimeOf(f); }, kicks, bias, [&](const quibtest::KickFrame& at) {
+        const size_t k = at.kick;
+        if (k + 1 == kicks.size() && at.time >= kicks[k] + lastBeat) return false;
+        KickCrossings& c = result[k];
+        c.rises += at.rise;
+        c.falls += at.fall;
+        c.risesSoonAfter += at.rise && at.time - kicks[k] <= 0.050;
+        ++frames[k];
+        below[k] += at.level <= bias;
+        return true;
+      });
   for (size_t k = 0; k < kicks.size(); ++k) result[k].shareBelow = frames[k] ? double(below[k]) / frames[k] : 0.0;
   return result;
 }

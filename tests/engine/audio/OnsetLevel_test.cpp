@@ -52,33 +52,22 @@ struct Pulse {
 std::vector<Pulse> PulsesPerKick(const BandZeroTrace& trace, const std::vector<float>& levels,
                                  const std::vector<double>& kicks, float bias, int* risesBeforeFirstKick) {
   std::vector<Pulse> pulses(kicks.size());
-  *risesBeforeFirstKick = 0;
-  float previous = 0;
   double riseTime = -1;
   size_t riseKick = 0;
-  for (size_t f = 0; f < levels.size(); ++f) {
-    const float level = levels[f];
-    const double t = trace.TimeOf(f);
-    const bool rise = previous <= bias && level > bias;
-    const bool fall = previous > bias && level <= bias;
-    previous = level;
-    if (t < kicks.front()) {
-      *risesBeforeFirstKick += rise;
-      continue;
-    }
-    size_t k = 0;
-    while (k + 1 < kicks.size() && t >= kicks[k + 1]) ++k;
-    if (rise) {
-      Pulse& p = pulses[k];
-      if (p.rises++ == 0) p.rise = t - kicks[k];
-      riseTime = t;
-      riseKick = k;
-    }
-    if (fall && riseTime >= 0) {
-      if (pulses[riseKick].fall < 0) pulses[riseKick].fall = t - riseTime;
-      riseTime = -1;
-    }
-  }
+  *risesBeforeFirstKick = quibtest::WalkByKick(
+      levels, [&](size_t f) { return trace.TimeOf(f); }, kicks, bias, [&](const quibtest::KickFrame& at) {
+        if (at.rise) {
+          Pulse& p = pulses[at.kick];
+          if (p.rises++ == 0) p.rise = at.time - kicks[at.kick];
+          riseTime = at.time;
+          riseKick = at.kick;
+        }
+        if (at.fall && riseTime >= 0) {
+          if (pulses[riseKick].fall < 0) pulses[riseKick].fall = at.time - riseTime;
+          riseTime = -1;
+        }
+        return true;
+      });
   return pulses;
 }
 
