@@ -8,6 +8,7 @@
 
 #include "ads/ADManager.h"
 #include "beat/register.h"
+#include "catalogue/records/register.h"
 #include "composition/register.h"
 #include "engine/anim/register.h"
 #include "engine/assets/Resources.h"
@@ -35,6 +36,7 @@ void RegisterAllTypes() {
   RegisterShellTypes();
   RegisterAdsTypes();
   RegisterBeatTypes();
+  RegisterCatalogueRecordsTypes();
   RegisterCompositionTypes();
 }
 
