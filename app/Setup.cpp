@@ -10,6 +10,7 @@
 #include "beat/register.h"
 #include "catalogue/records/register.h"
 #include "composition/register.h"
+#include "editor/register.h"
 #include "engine/anim/register.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
@@ -38,6 +39,7 @@ void RegisterAllTypes() {
   RegisterBeatTypes();
   RegisterCatalogueRecordsTypes();
   RegisterCompositionTypes();
+  RegisterEditorTypes();
 }
 
 void AddModuleSystems(engine::Engine& engine) {

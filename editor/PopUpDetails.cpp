@@ -1,0 +1,13 @@
+#include "editor/PopUpDetails.h"
+
+namespace quib {
+
+void PopUpDetails::Fields(engine::FieldVisitor& v) {
+  engine::Field(v, "popUpPanel", popUpPanel);
+  engine::Field(v, "backGround", backGround);
+  engine::Field(v, "previewPanel", previewPanel);
+  engine::Field(v, "dismissButton", dismissButton);
+  engine::Field(v, "isActive", isActive);
+}
+
+}  // namespace quib

@@ -1,0 +1,107 @@
+#pragma once
+// The editor screen's controller: the bottom bar and its panels, the pop-ups,
+// the replay state, the exits to the host's screens and to the export. It also
+// holds the editor's shared references (what is placed in the preview, which
+// cards are marked, the loading cover) that the other editor parts read and
+// write through `instance`.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/assets/TextureAsset.h"
+#include "engine/bundle/Bundle.h"
+#include "engine/core/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMesh.h"
+#include "engine/ui/UiImage.h"
+#include "editor/PopUpDetails.h"
+
+namespace quib {
+
+class SettingController : public engine::Component {
+  QUIB_COMPONENT(SettingController)
+
+ public:
+  static engine::Ref<SettingController> instance;
+
+  // In declaration order; object fields point into the editor scene.
+  engine::Ref<engine::GameObject> selectedPrefabTheme;
+  engine::Ref<engine::GameObject> selectedPrefabFrame;
+  engine::Ref<engine::GameObject> selectedTemplate;
+  engine::Ref<engine::GameObject> selectedTemplatePreviewOnly;
+  engine::Ref<engine::GameObject> selectedTranscation;
+  engine::Ref<engine::GameObject> selectedTemplateButton;
+  // Opened by the last bundle load; whoever opens the next one unloads this.
+  // Run-time state only: a bundle is never stored in a scene file.
+  std::shared_ptr<engine::Bundle> inProcessAssetBundle;
+  engine::Ref<engine::GameObject> previewSystem;
+  engine::Ref<engine::GameObject> particleSystem;
+  engine::Ref<engine::GameObject> themePanel;
+  engine::Ref<engine::GameObject> framePanel;
+  engine::Ref<engine::GameObject> transactionPanel;
+  engine::Ref<engine::GameObject> themes;
+  engine::Ref<engine::GameObject> transactions;
+  bool isPlaying = false;
+  engine::Ref<engine::Button> replayBtn;
+  engine::Ref<engine::Button> replayButton;
+  engine::Ref<engine::Text> txtTitlePnlUnlock;
+  engine::Ref<engine::CanvasGroup> lyricsTemaplteScroller;
+  engine::Ref<engine::GameObject> bottomPanel;
+  engine::Ref<engine::Slider> sliderBeat;
+  engine::Ref<engine::Slider> sliderSimulation;
+  engine::Ref<engine::GameObject> selectedTheme;
+  engine::Ref<engine::GameObject> selectedFrame;
+  engine::Ref<engine::GameObject> selectedThemeContainer;
+  engine::AssetPtr<engine::SpriteAsset> templateSelectedBorder;
+  engine::AssetPtr<engine::SpriteAsset> templateUnSelectBorder;
+  engine::AssetPtr<engine::SpriteAsset> themeSelected;
+  engine::AssetPtr<engine::SpriteAsset> themeUnSelected;
+  engine::AssetPtr<engine::SpriteAsset> frameSelectedBorder;
+  engine::AssetPtr<engine::SpriteAsset> frameUnSelectBorder;
+  engine::Ref<engine::GameObject> currentlySelectedCategory;
+  engine::Ref<engine::GameObject> returnAssetLoading;
+  engine::Ref<engine::GameObject> adLoadingPanel;
+  bool isInteruppt = false;
+  engine::Ref<engine::UiImage> layerIndex;
+  engine::Ref<engine::UiImage> changeLayer;
+  engine::Ref<engine::Text> panelDetails;
+  engine::Ref<engine::GameObject> _PreviewLoadingPanel;
+  engine::Ref<engine::GameObject> unlockTranscationPanel;
+  engine::Ref<engine::GameObject> unlockThemePanel;
+  engine::Ref<engine::GameObject> UnlockParticlePanel;
+  engine::Ref<engine::GameObject> exitPanel;
+  engine::Ref<engine::Text> transcationName;
+  engine::Ref<engine::Text> themeName;
+  engine::Ref<engine::GameObject> transcationInProcessPrefab;
+  engine::Ref<engine::GameObject> replyButton;
+  engine::Ref<engine::GameObject> pointCheck;
+  engine::Ref<engine::GameObject> transcationContent;
+  engine::Ref<engine::GameObject> frameContent;
+  engine::Ref<engine::GameObject> waterMarkPanel;
+  engine::Ref<engine::GameObject> waterMarkButton;
+  engine::Ref<engine::GameObject> adNotLoadedPanel;
+  engine::Ref<engine::GameObject> previewPanel;  // carries the "PreviewIn"/"PreviewOut" animator
+  engine::Ref<engine::GameObject> downloadPanel;
+  engine::Ref<engine::ScrollRect> templateScrollRect;
+  std::vector<engine::AssetPtr<engine::SpriteAsset>> selectUnSelectBottomSprite;  // [0] not chosen, [1] chosen
+  std::vector<engine::Ref<engine::GameObject>> bottomButtom;  // templates, themes, transitions, frames
+  engine::Ref<engine::CanvasGroup> waitPanel;
+  engine::Ref<engine::UiImage> currentProcessingImg;
+  engine::Ref<engine::TextMesh> currentProcessingImg1;
+  engine::Ref<engine::Text> appName;
+  engine::Ref<PopUpDetails> currentShowedPopup;
+  engine::Ref<engine::GameObject> currentlySelectedBottomButton;
+  int32_t lastSelectedTemplate = 0;
+
+  void Fields(engine::FieldVisitor& v) override;
+  void Awake() override;
+};
+
+}  // namespace quib

@@ -1,0 +1,17 @@
+#include "editor/register.h"
+
+#include "editor/PopUpDetails.h"
+#include "editor/SetResolution.h"
+#include "editor/SettingController.h"
+#include "engine/core/Registry.h"
+
+namespace quib {
+
+void RegisterEditorTypes() {
+  using engine::TypeRegistry;
+  TypeRegistry::RegisterComponent<PopUpDetails>();
+  TypeRegistry::RegisterComponent<SettingController>();
+  TypeRegistry::RegisterComponent<SetResolution>();
+}
+
+}  // namespace quib

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quib {
+
+// The editor's components, by their stored names.
+void RegisterEditorTypes();
+
+}  // namespace quib
