@@ -1,6 +1,7 @@
 #include "composition/register.h"
 
 #include "composition/AudioHelperMain.h"
+#include "composition/ImageSetupManager.h"
 #include "composition/LyricalSync.h"
 #include "engine/core/Registry.h"
 
@@ -10,6 +11,7 @@ void RegisterCompositionTypes() {
   using engine::TypeRegistry;
   TypeRegistry::RegisterComponent<LyricalSync>();
   TypeRegistry::RegisterComponent<AudioHelperMain>();
+  TypeRegistry::RegisterComponent<ImageSetupManager>();
 }
 
 }  // namespace quib
