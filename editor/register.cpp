@@ -1,6 +1,7 @@
 #include "editor/register.h"
 
 #include "editor/PopUpDetails.h"
+#include "editor/Projector.h"
 #include "editor/SetResolution.h"
 #include "editor/SettingController.h"
 #include "engine/core/Registry.h"
@@ -10,6 +11,7 @@ namespace quib {
 void RegisterEditorTypes() {
   using engine::TypeRegistry;
   TypeRegistry::RegisterComponent<PopUpDetails>();
+  TypeRegistry::RegisterComponent<Projector>();
   TypeRegistry::RegisterComponent<SettingController>();
   TypeRegistry::RegisterComponent<SetResolution>();
 }
