@@ -227,6 +227,9 @@ class Session {
                         {[this] { Frame(); }, [this](const Json& j) { Reply(j); },
                          [this](const std::string& e) { Error(e); }});
       screen_ = &screen;
+      // Focus changes reach their listener on the main thread, in the frame
+      // after they were told.
+      if (platform.IsHosted()) engine.AddSystem(engine::FramePhase::Input, [&platform] { platform.Audio().DeliverPending(); });
       engine.ReplaceActiveScene(0, rs.engine.scenes[0]);
       Frame();  // the first frame: the launch starts
       status = opt_.wallClock ? RunWall(in) : RunFixed(in);
@@ -343,6 +346,13 @@ class Session {
     if (auto it = j.find("back"); it != j.end()) {
       if (*it != true) return Error("\"back\" takes true: " + Excerpt(line));
       engine_->InjectKeyDown(engine::KeyCode::Escape);
+      if (!opt_.wallClock) Frame();
+      return;
+    }
+    if (auto it = j.find("focus"); it != j.end()) {
+      if (!it->is_number_integer() || it->get<int64_t>() < -1000 || it->get<int64_t>() > 1000) return Error("\"focus\" takes an audio focus change (1 gain, -1, -2, -3 losses): " + Excerpt(line));
+      if (!platform_->IsHosted()) return Error("audio focus is the host's: \"focus\" needs a hosted run");
+      platform_->Audio().QueueFocusChange(it->get<int>());
       if (!opt_.wallClock) Frame();
       return;
     }

@@ -11,6 +11,7 @@
 #include "catalogue/records/register.h"
 #include "composition/register.h"
 #include "editor/register.h"
+#include "export/register.h"
 #include "engine/anim/register.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
   RegisterCatalogueRecordsTypes();
   RegisterCompositionTypes();
   RegisterEditorTypes();
+  RegisterExportTypes();
 }
 
 void AddModuleSystems(engine::Engine& engine) {

@@ -11,6 +11,11 @@ namespace platform {
 struct AudioService::State {
   std::mutex mutex;
   std::vector<FocusRequest> requests;
+  struct Pending {
+    std::shared_ptr<JavaProxy> listener;  // null: whoever holds focus then
+    int change = 0;
+  };
+  std::vector<Pending> pending;
 };
 
 AudioService::AudioService(JavaVm& vm) : state_(std::make_shared<State>()) {
@@ -27,6 +32,8 @@ AudioService::AudioService(JavaVm& vm) : state_(std::make_shared<State>()) {
                               "Invalid duration hint " + std::to_string(durationHint));
         }
         std::lock_guard lock(state->mutex);
+        if (!state->requests.empty() && state->requests.back().listener != listener)
+          state->pending.push_back({state->requests.back().listener, -1});  // AUDIOFOCUS_LOSS
         state->requests.push_back({std::move(listener), args[1].AsInt(), durationHint});
         return kRequestGranted;
       });
@@ -49,6 +56,29 @@ bool AudioService::DeliverFocusChange(int focusChange) {
   // Called without the lock: the listener may ask for focus again.
   holder->Invoke("onAudioFocusChange", JavaArgs{JavaValue(focusChange)});
   return true;
+}
+
+void AudioService::QueueFocusChange(int focusChange) {
+  std::lock_guard lock(state_->mutex);
+  state_->pending.push_back({nullptr, focusChange});
+}
+
+int AudioService::DeliverPending() {
+  std::vector<State::Pending> pending;
+  {
+    std::lock_guard lock(state_->mutex);
+    pending.swap(state_->pending);
+  }
+  int delivered = 0;
+  for (auto& p : pending) {
+    if (p.listener) {
+      p.listener->Invoke("onAudioFocusChange", JavaArgs{JavaValue(p.change)});
+      ++delivered;
+    } else if (DeliverFocusChange(p.change)) {
+      ++delivered;
+    }
+  }
+  return delivered;
 }
 
 }  // namespace platform

@@ -2,10 +2,14 @@
 // The "audio" system service stand-in ("android.media.AudioManager"):
 //   requestAudioFocus(OnAudioFocusChangeListener, int streamType, int durationHint) -> int
 // records the request, makes that listener the focus holder and answers
-// AUDIOFOCUS_REQUEST_GRANTED (1). The run (tests, the front end) later tells
-// the holder of a focus change with DeliverFocusChange, which calls the
-// listener's "onAudioFocusChange"(int) on the calling thread; Android reports
-// losses as negative codes (-1 loss, -2 transient, -3 may duck) and 1 for gain.
+// AUDIOFOCUS_REQUEST_GRANTED (1); a holder that another listener displaces is
+// told of the loss (-1), as Android tells it, on the next delivery. The run
+// (tests, the front end) tells the holder of a focus change with
+// DeliverFocusChange at once, or queues it with QueueFocusChange for the next
+// DeliverPending, which the front end calls on the main thread each frame.
+// Both call the listener's "onAudioFocusChange"(int) on the calling thread;
+// Android reports losses as negative codes (-1 loss, -2 transient, -3 may
+// duck) and 1 for gain.
 
 #include <memory>
 #include <string_view>
@@ -39,6 +43,10 @@ class AudioService {
   // False when no listener has asked for focus. A failure inside the
   // listener reaches the caller.
   bool DeliverFocusChange(int focusChange);
+  // For whoever holds focus when the change is delivered.
+  void QueueFocusChange(int focusChange);
+  // Delivers what is queued, oldest first; returns how many reached a listener.
+  int DeliverPending();
 
  private:
   struct State;

@@ -150,6 +150,22 @@ TEST_F(AndroidServicesTest, FocusChangesGoToTheLatestListenerOnly) {
   EXPECT_EQ(second->changes, std::vector<int>{-1});
 }
 
+TEST_F(AndroidServicesTest, ADisplacedHolderAndQueuedChangesAreToldOnTheNextDelivery) {
+  auto first = std::make_shared<FocusListener>();
+  auto second = std::make_shared<FocusListener>();
+  const JavaObject audio = platform.Audio().Manager();
+  audio.Call<int>("requestAudioFocus", first, 3, 1);
+  audio.Call<int>("requestAudioFocus", first, 3, 1);  // asking again keeps it
+  EXPECT_EQ(platform.Audio().DeliverPending(), 0);
+  audio.Call<int>("requestAudioFocus", second, 3, 1);
+  platform.Audio().QueueFocusChange(-2);
+  EXPECT_TRUE(first->changes.empty()) << "nothing is told inside the request";
+  EXPECT_EQ(platform.Audio().DeliverPending(), 2);
+  EXPECT_EQ(first->changes, std::vector<int>{-1});
+  EXPECT_EQ(second->changes, std::vector<int>{-2});
+  EXPECT_EQ(platform.Audio().DeliverPending(), 0);
+}
+
 TEST_F(AndroidServicesTest, AudioFocusRequestsOfAnotherShapeAreRefused) {
   const JavaObject audio = platform.Audio().Manager();
   auto listener = std::make_shared<FocusListener>();

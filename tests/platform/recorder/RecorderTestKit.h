@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "tests/support/MediaProbe.h"
 
 namespace platform::testkit {
 
@@ -71,30 +72,10 @@ inline void FillSolid(engine::Image& image, uint32_t argb) {
   for (int y = 0; y < image.height; ++y) std::fill_n(image.Row(y), image.width, argb);
 }
 
-inline std::string Run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) throw std::runtime_error("cannot run " + command);
-  std::string out;
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-  return out;
-}
-
-inline nlohmann::json Probe(const std::filesystem::path& file) {
-  return nlohmann::json::parse(
-      Run("ffprobe -v error -print_format json -show_streams -show_format '" + file.string() + "'"));
-}
-
-inline const nlohmann::json* StreamOfType(const nlohmann::json& probe, const std::string& type) {
-  for (const auto& stream : probe["streams"])
-    if (stream["codec_type"] == type) return &stream;
-  return nullptr;
-}
-
-inline double Number(const nlohmann::json& value) {
-  return value.is_string() ? std::stod(value.get<std::string>()) : value.get<double>();
-}
+using quibtest::Number;
+using quibtest::Probe;
+using quibtest::StreamOfType;
+inline std::string Run(const std::string& command) { return quibtest::RunCommand(command); }
 
 // Presentation times (in frames) of the video's frames, and which are key frames.
 struct DecodedFrame {

@@ -1,0 +1,43 @@
+#pragma once
+// What ffprobe says of a media file, as the tests that make videos check them.
+
+#include <stdio.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quibtest {
+
+// A command's standard output.
+inline std::string RunCommand(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::string out;
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return out;
+}
+
+// Streams and format of the file.
+inline nlohmann::json Probe(const std::filesystem::path& file) {
+  return nlohmann::json::parse(
+      RunCommand("ffprobe -v error -print_format json -show_streams -show_format '" + file.string() + "'"));
+}
+
+inline const nlohmann::json* StreamOfType(const nlohmann::json& probe, const std::string& type) {
+  for (const auto& stream : probe["streams"])
+    if (stream["codec_type"] == type) return &stream;
+  return nullptr;
+}
+
+// ffprobe writes some numbers as text.
+inline double Number(const nlohmann::json& value) {
+  return value.is_string() ? std::stod(value.get<std::string>()) : value.get<double>();
+}
+
+}  // namespace quibtest
