@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <hb.h>
@@ -59,7 +60,8 @@ void SetSource(cairo_t* cr, const TextColor& c, float alphaScale = 1) {
 bool TextLayout::SameLayout(const TextStyle& a, const TextStyle& b) {
   return a.fontFamily == b.fontFamily && a.fontSize == b.fontSize && a.bold == b.bold && a.italic == b.italic &&
          a.align == b.align && a.verticalAlign == b.verticalAlign && a.width == b.width && a.height == b.height &&
-         a.wrap == b.wrap && a.lineSpacing == b.lineSpacing && a.language == b.language;
+         a.wrap == b.wrap && a.truncate == b.truncate && a.minFontSize == b.minFontSize &&
+         a.fontSizeStep == b.fontSizeStep && a.lineSpacing == b.lineSpacing && a.language == b.language;
 }
 
 TextLayout::TextLayout(std::string text, const TextStyle& style) : text_(std::move(text)), style_(style) {
@@ -78,43 +80,12 @@ TextLayout::TextLayout(std::string text, const TextStyle& style) : text_(std::mo
   }
   language_ = TextLanguage::Resolve(style_.language, text_);
 
-  TextFonts& fonts = TextFonts::Shared();
-  auto lock = fonts.Lock();
-  layout_ = pango_layout_new(fonts.Context());
-
-  PangoFontDescription* desc = pango_font_description_new();
-  const std::string families = TextFonts::FamilyList(style_.fontFamily);
-  pango_font_description_set_family(desc, families.c_str());
-  pango_font_description_set_absolute_size(desc, std::max(1.0f, style_.fontSize) * PANGO_SCALE);
-  pango_font_description_set_weight(desc, style_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(desc, style_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  pango_layout_set_font_description(layout_, desc);
-  pango_font_description_free(desc);
-
-  if (!language_.empty()) {
-    PangoAttrList* attrs = pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(language_.c_str())));
-    pango_layout_set_attributes(layout_, attrs);
-    pango_attr_list_unref(attrs);
-  }
-  if (style_.width > 0 && style_.wrap) {
-    pango_layout_set_width(layout_, static_cast<int>(style_.width * PANGO_SCALE));
-    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
-  }
-  pango_layout_set_text(layout_, text_.data(), static_cast<int>(text_.size()));
-
-  PangoLayoutLine* first = pango_layout_get_line_readonly(layout_, 0);
-  const bool rtl = first && pango_layout_line_get_resolved_direction(first) == PANGO_DIRECTION_RTL;
-  pango_layout_set_alignment(layout_, ToPango(style_.align, rtl));
-
-  if (style_.lineSpacing > 0 && style_.lineSpacing != 1 && pango_layout_get_line_count(layout_) > 1) {
-    // Pango's own factor scales the font size, not the line; scale the
-    // distance between baselines the text already has.
-    // Fetched again: changing the alignment above dropped the old lines.
-    PangoRectangle lineRect;
-    pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, 0), nullptr, &lineRect);
-    pango_layout_set_spacing(layout_, static_cast<int>(std::lround((style_.lineSpacing - 1) * lineRect.height)));
-  }
+  auto lock = TextFonts::Shared().Lock();
+  float size = style_.fontSize;
+  if (style_.minFontSize > 0 && (style_.width > 0 || style_.height > 0)) size = BestFitSize();
+  Build(size);
+  if (style_.truncate && style_.height > 0) Truncate(size);
+  metrics_.fontSize = size;
 
   PangoRectangle ink, logical;
   pango_layout_get_extents(layout_, &ink, &logical);
@@ -148,6 +119,105 @@ TextLayout::TextLayout(std::string text, const TextStyle& style) : text_(std::mo
   for (int i = 0; i + 1 < nAttrs && *p; ++i, p = g_utf8_next_char(p))
     if (attrs[i].is_cursor_position) clusterStarts_.push_back(static_cast<int>(p - text_.c_str()));
   metrics_.clusters = static_cast<int>(clusterStarts_.size());
+}
+
+void TextLayout::Build(float size) {
+  if (layout_) g_object_unref(layout_);
+  layout_ = pango_layout_new(TextFonts::Shared().Context());
+
+  PangoFontDescription* desc = pango_font_description_new();
+  const std::string families = TextFonts::FamilyList(style_.fontFamily);
+  pango_font_description_set_family(desc, families.c_str());
+  pango_font_description_set_absolute_size(desc, std::max(1.0f, size) * PANGO_SCALE);
+  pango_font_description_set_weight(desc, style_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, style_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_layout_set_font_description(layout_, desc);
+  pango_font_description_free(desc);
+
+  if (!language_.empty()) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(language_.c_str())));
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
+  }
+  if (style_.width > 0 && style_.wrap) {
+    pango_layout_set_width(layout_, static_cast<int>(style_.width * PANGO_SCALE));
+    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+  }
+  pango_layout_set_text(layout_, text_.data(), static_cast<int>(text_.size()));
+
+  PangoLayoutLine* first = pango_layout_get_line_readonly(layout_, 0);
+  const bool rtl = first && pango_layout_line_get_resolved_direction(first) == PANGO_DIRECTION_RTL;
+  pango_layout_set_alignment(layout_, ToPango(style_.align, rtl));
+
+  if (style_.lineSpacing > 0 && style_.lineSpacing != 1 && pango_layout_get_line_count(layout_) > 1) {
+    // Pango's own factor scales the font size, not the line; scale the
+    // distance between baselines the text already has.
+    // Fetched again: changing the alignment above dropped the old lines.
+    PangoRectangle lineRect;
+    pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, 0), nullptr, &lineRect);
+    pango_layout_set_spacing(layout_, static_cast<int>(std::lround((style_.lineSpacing - 1) * lineRect.height)));
+  }
+}
+
+bool TextLayout::Fits() const {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout_, nullptr, &logical);
+  constexpr float kSlack = 0.01f;  // px: a text exactly as tall as its box fits
+  if (style_.height > 0 && FromPango(logical.height) > style_.height + kSlack) return false;
+  if (style_.width > 0 && FromPango(logical.width) > style_.width + kSlack) return false;
+  if (style_.width > 0 && style_.wrap) {
+    // A line that starts where no line may break was cut inside a word.
+    int nAttrs = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout_, &nAttrs);
+    const int lines = pango_layout_get_line_count(layout_);
+    for (int i = 1; i < lines; ++i) {
+      const PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, i);
+      const glong at = g_utf8_pointer_to_offset(text_.c_str(), text_.c_str() + line->start_index);
+      if (at < nAttrs && !attrs[at].is_line_break) return false;
+    }
+  }
+  return true;
+}
+
+float TextLayout::BestFitSize() {
+  const float step = style_.fontSizeStep > 0 ? style_.fontSizeStep : 1;
+  const float min = std::min(style_.minFontSize, style_.fontSize);
+  const int steps = static_cast<int>(std::floor((style_.fontSize - min) / step + 1e-4f));
+  // The largest fitting step, found by halving: smaller text never fits worse.
+  int lo = 0, hi = steps;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    Build(min + mid * step);
+    if (Fits())
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return min + lo * step;
+}
+
+void TextLayout::Truncate(float size) {
+  const int limit = static_cast<int>(std::floor((style_.height + 0.01f) * PANGO_SCALE));
+  // The first line always stays: our fonts' lines may be a little taller than
+  // the ones a box was sized for, and a lyric must not vanish for that.
+  int cut = -1;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+  while (pango_layout_iter_next_line(iter)) {
+    PangoRectangle line;
+    pango_layout_iter_get_line_extents(iter, nullptr, &line);
+    if (line.y + line.height > limit) {
+      cut = pango_layout_iter_get_line_readonly(iter)->start_index;
+      break;
+    }
+  }
+  pango_layout_iter_free(iter);
+  if (cut < 0) return;
+  // The kept lines end where the dropped ones began, less the break between
+  // them (a trailing newline would start one more, empty, line).
+  text_.resize(static_cast<size_t>(cut));
+  while (!text_.empty() && std::strchr(" \t\r\n", text_.back())) text_.pop_back();
+  Build(size);
 }
 
 TextLayout::~TextLayout() {

@@ -23,6 +23,7 @@ struct TextMetrics {
   float inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;  // pixels touched, relative to the layout origin
   int lines = 0;
   int clusters = 0;  // user-perceived characters (grapheme clusters)
+  float fontSize = 0;  // px laid out at: the style's, or best fit's choice
 };
 
 // The drawn text. The image covers the box and whatever the glyphs, outline
@@ -87,6 +88,11 @@ class TextLayout {
   static bool SameLayout(const TextStyle& a, const TextStyle& b);
 
  private:
+  // Called with the fonts locked.
+  void Build(float size);
+  bool Fits() const;
+  float BestFitSize();
+  void Truncate(float size);
   int CutoffByte(int visibleClusters) const;
   struct Coverage;
   const Coverage& CoverageFor(const TextStyle& paint, int visibleClusters) const;

@@ -43,10 +43,19 @@ struct TextStyle {
   TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
   // The box. A width above 0 wraps lines at word boundaries inside it; a
   // height above 0 places the text vertically inside it. 0 means "as large as
-  // the text". Text taller than the box is drawn beyond it, never cut.
+  // the text". Text taller than the box is drawn beyond it unless truncated.
   float width = 0;
   float height = 0;
   bool wrap = true;
+  // Lines after the first that do not fit the box's height whole are
+  // dropped, the rest aligned as if they were all the text.
+  bool truncate = false;
+  // Above 0: best fit. The largest of minFontSize, minFontSize + step, ...
+  // up to fontSize at which the text fits the box (no line past its height,
+  // none wider than it, no word broken across lines) is used; minFontSize
+  // when none does.
+  float minFontSize = 0;
+  float fontSizeStep = 1;
   float lineSpacing = 1;  // times the font's own line height
   TextOutline outline;
   TextShadow shadow;

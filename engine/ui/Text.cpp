@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/TextDrawing.h"
 #include "engine/ui/TextEffects.h"
@@ -15,6 +17,9 @@ void Text::Fields(FieldVisitor& v) {
   Field(v, "alignment", alignment);
   Field(v, "horizontalOverflow", horizontalOverflow);
   Field(v, "verticalOverflow", verticalOverflow);
+  Field(v, "resizeTextForBestFit", resizeTextForBestFit);
+  Field(v, "resizeTextMinSize", resizeTextMinSize);
+  Field(v, "resizeTextMaxSize", resizeTextMaxSize);
   Field(v, "language", language);
   Graphic::Fields(v);
 }
@@ -28,6 +33,11 @@ TextStyle Text::Style() const {
   TextStyle s;
   s.fontFamily = font;
   s.fontSize = static_cast<float>(fontSize > 0 ? fontSize : 14);
+  if (resizeTextForBestFit) {
+    const int32_t most = std::max<int32_t>(1, resizeTextMaxSize);
+    s.fontSize = static_cast<float>(most);
+    s.minFontSize = static_cast<float>(std::clamp<int32_t>(resizeTextMinSize, 1, most));
+  }
   // Drawn opaque; the colour's alpha is applied when placing the picture.
   s.color = Opaque(color);
   s.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
@@ -41,6 +51,7 @@ TextStyle Text::Style() const {
     s.height = r.height > 0 ? r.height : 0;
   }
   s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  s.truncate = verticalOverflow == VerticalWrapMode::Truncate;
   s.lineSpacing = lineSpacing;
   s.language = language;
   if (auto* o = GetComponent<Outline>(); o && o->enabled()) {
@@ -71,7 +82,13 @@ void Text::Draw(DrawContext& ctx) {
   at.alpha = color.a;
   const float scale = TextRenderScale(at.toTarget, at.unitsPerPixel);
   DrawTextBlock(block_, Style(), scale, at, ctx.painter, Options(ctx, Color::White()));
+  fontSizeUsed_ = block_.Measure().fontSize / scale;
   ReportCutText(block_, *this);
+}
+
+void Text::RuntimeState(FieldVisitor& v) {
+  float used = fontSizeUsed_;
+  Field(v, "fontSizeUsed", used);
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@ float TextRenderScale(const Affine& toTarget, float unitsPerPixel) {
 
 TextStyle ScaledTextStyle(TextStyle style, float scale) {
   style.fontSize *= scale;
+  style.minFontSize *= scale;
+  style.fontSizeStep *= scale;
   style.width *= scale;
   style.height *= scale;
   style.outline.width *= scale;

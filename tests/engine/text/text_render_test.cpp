@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 
 #include <cairo.h>
@@ -264,6 +266,112 @@ TEST(TextRender, LongTextIsCutAndWordsWiderThanTheBoxWrapByCharacters) {
   TextLayout mixed("sing " + std::string(60, 'o') + " along", s);
   EXPECT_GE(mixed.Metrics().lines, 3);
   EXPECT_LE(mixed.Metrics().width, 300.5f);
+}
+
+// True when `text` laid out at `size` in the box of `box` (no best fit) has
+// every line inside the box and no word wider than the box, so none broken.
+bool FitsAt(const std::string& text, TextStyle box, float size) {
+  box.minFontSize = 0;
+  box.fontSize = size;
+  TextLayout l(text, box);
+  if (l.Metrics().height > box.height + 0.01f || l.Metrics().width > box.width + 0.01f) return false;
+  if (!box.wrap) return true;
+  TextStyle alone = box;
+  alone.width = alone.height = 0;
+  std::istringstream words(text);
+  for (std::string w; words >> w;)
+    if (TextLayout(w, alone).Metrics().width > box.width + 0.01f) return false;
+  return true;
+}
+
+TEST(TextRender, BestFitTakesTheLargestSizeThatFits) {
+  struct Case {
+    const char* what;
+    std::string text;
+    float width, height;
+    bool wrap;
+    float expect;  // < 0: strictly between the bounds, checked to be the largest fitting
+  };
+  const std::string longLine = "every word of this long lyric line has to stay inside the box somehow";
+  const Case cases[] = {
+      {"short text keeps the largest", "la la", 600, 120, true, 60},
+      {"a long line shrinks and wraps", longLine, 600, 120, true, -1},
+      {"unwrapped shrinks to the width", longLine, 600, 120, false, -1},
+      {"one long word is not broken", "Supercalifragilisticexpialidocious", 300, 200, true, -1},
+      {"never fits: the smallest", std::string(400, 'w') + " " + longLine, 200, 40, true, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextStyle s;
+    s.fontSize = 60;
+    s.minFontSize = 10;
+    s.width = c.width;
+    s.height = c.height;
+    s.wrap = c.wrap;
+    TextLayout fit(c.text, s);
+    const float used = fit.Metrics().fontSize;
+    if (c.expect > 0) {
+      EXPECT_EQ(used, c.expect);
+      continue;
+    }
+    EXPECT_GT(used, 10);
+    EXPECT_LT(used, 60);
+    EXPECT_EQ(used, std::round(used)) << "whole steps from the minimum";
+    EXPECT_TRUE(FitsAt(c.text, s, used));
+    EXPECT_FALSE(FitsAt(c.text, s, used + 1));
+    EXPECT_LE(fit.Metrics().height, c.height + 0.01f);
+    EXPECT_LE(fit.Metrics().width, c.width + 0.01f);
+  }
+
+  // Steps follow the style's, so a text drawn at twice the scale picks twice the size.
+  TextStyle s;
+  s.fontSize = 60;
+  s.minFontSize = 10;
+  s.width = 600;
+  s.height = 120;
+  const float once = TextLayout(longLine, s).Metrics().fontSize;
+  s.fontSize *= 2;
+  s.minFontSize *= 2;
+  s.fontSizeStep = 2;
+  s.width *= 2;
+  s.height *= 2;
+  EXPECT_NEAR(TextLayout(longLine, s).Metrics().fontSize, 2 * once, 2.01f);
+}
+
+TEST(TextRender, TruncateDropsLinesPastTheBoxButNeverTheFirst) {
+  TextStyle s;
+  s.fontSize = 30;
+  s.width = 400;
+  s.verticalAlign = TextVerticalAlign::Middle;
+  const std::string text = "first line\nsecond line\nthird line\nfourth line";
+  const float line = TextLayout("first line", s).Metrics().height;
+  struct Case {
+    float height;
+    bool truncate;
+    int lines;
+    const char* starts;  // the text kept
+  };
+  const Case cases[] = {
+      {line * 4 + 1, true, 4, "first line\nsecond line\nthird line\nfourth line"},
+      {line * 2.5f, true, 2, "first line\nsecond line"},
+      {line * 2.5f, false, 4, "first line\nsecond line\nthird line\nfourth line"},
+      {line / 2, true, 1, "first line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    s.height = c.height;
+    s.truncate = c.truncate;
+    TextBlock block(text, s);
+    EXPECT_EQ(block.Measure().lines, c.lines);
+    EXPECT_EQ(block.Measure().clusters, static_cast<int>(std::string(c.starts).size()));
+    if (c.truncate && c.lines > 1) {
+      // What is kept sits inside the box, centred as a whole.
+      const Ink ink = InkOf(block.Render(), 64);
+      EXPECT_GE(ink.top, 0);
+      EXPECT_LE(ink.bottom, c.height);
+      EXPECT_NEAR((ink.top + ink.bottom) / 2.0, c.height / 2, line / 3);
+    }
+  }
 }
 
 TEST(TextRender, BoldAndItalicChangeTheGlyphsInEveryScript) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneFile.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LetterText.h"
 #include "engine/ui/Text.h"
@@ -64,6 +68,7 @@ TEST_F(TextTest, AnOverlongTextIsCutWithOneWarning) {
   LogCapture problems(LogCapture::Kind::Problems);
   Text* t = MakeText(std::string(100000, 'a'));
   t->horizontalOverflow = HorizontalWrapMode::Wrap;
+  t->verticalOverflow = VerticalWrapMode::Overflow;  // all of the cut text is laid out
   engine->Frame();
   t->fontSize = 30;  // laid out again, but the same text
   engine->Frame();
@@ -100,6 +105,43 @@ TEST_F(TextTest, LettersAppearOverTheDurationAndRestartOnNewText) {
   t->useUnscaledTime = true;
   engine->Advance(0.3);
   EXPECT_GT(t->Block().VisibleClusters(), frozenAt);
+}
+
+TEST_F(TextTest, BestFitShrinksALongLyricLineIntoItsRectangle) {
+  const std::string line = "तुम ही हो मेरी आशिकी, अब तुम ही हो, मेरा चैन, मेरा करार";
+  Text* plain = MakeText(line, "Hindi");
+  LetterText* letters = MakeText<LetterText>(line, "Hindi");
+  const std::vector<Text*> both = {plain, letters};
+  letters->gameObject().AddComponent<Outline>()->effectDistance = {3, -3};
+  for (Text* t : both) {
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 16;
+    t->resizeTextMaxSize = 60;
+  }
+  letters->duration = 0.5f;
+  engine->Advance(1);
+  for (Text* t : both) {
+    SCOPED_TRACE(t->DebugName());
+    EXPECT_GE(t->fontSizeUsed(), 16);
+    EXPECT_LT(t->fontSizeUsed(), 60);
+    const TextMetrics& m = t->Block().Measure();
+    EXPECT_LE(m.height, 90.01f);
+    const Json components = InspectObject(t->gameObject())["components"];
+    const auto shown = std::find_if(components.begin(), components.end(),
+                                    [](const Json& c) { return c.contains("runtime"); });
+    ASSERT_NE(shown, components.end());
+    EXPECT_EQ((*shown)["runtime"]["fontSizeUsed"], t->fontSizeUsed());
+  }
+  // The outline's width is drawn outside the glyphs and does not change the size.
+  EXPECT_EQ(letters->fontSizeUsed(), plain->fontSizeUsed());
+  EXPECT_EQ(letters->Block().VisibleClusters(), -1);
+
+  // A short line takes the largest size; without best fit the font size holds.
+  plain->text = "Tum hi ho";
+  letters->resizeTextForBestFit = false;
+  engine->Frame();
+  EXPECT_EQ(plain->fontSizeUsed(), 60);
+  EXPECT_EQ(letters->fontSizeUsed(), 40);
 }
 
 TEST_F(TextTest, TenLyricScriptsShapeWithoutMissingGlyphs) {
