@@ -1,5 +1,6 @@
 #include "editor/register.h"
 
+#include "editor/ImageLoader.h"
 #include "editor/PopUpDetails.h"
 #include "editor/Projector.h"
 #include "editor/SetResolution.h"
@@ -10,6 +11,7 @@ namespace quib {
 
 void RegisterEditorTypes() {
   using engine::TypeRegistry;
+  TypeRegistry::RegisterComponent<ImageLoader>();
   TypeRegistry::RegisterComponent<PopUpDetails>();
   TypeRegistry::RegisterComponent<Projector>();
   TypeRegistry::RegisterComponent<SettingController>();

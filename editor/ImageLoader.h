@@ -1,0 +1,58 @@
+#pragma once
+// The user's photos in the editor. One photo goes into the photo slots of the
+// theme on show and of every theme miniature; several photos make a
+// slideshow in the six photo slots of the transition on show and of every
+// transition miniature, timed to share the song equally. The chosen pictures
+// go into the selection state for the export.
+//
+// Photo files are read on the frame the load begins and decoded 0.1 s later;
+// a multi-photo load fills the transition on show at 0.2 s and the
+// miniatures at 0.3 s. Each multi-photo load carries a number: the work of a
+// load overtaken by a newer one changes nothing, so the set the user chose
+// last is the one shown and exported. A photo that cannot be read is logged
+// and left out.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/assets/TextureAsset.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace quib {
+
+class ImageLoader : public engine::Component {
+  QUIB_COMPONENT(ImageLoader)
+
+ public:
+  static engine::Ref<ImageLoader> instance;
+
+  // The current photo set in slot order; a photo that failed is missing.
+  std::vector<engine::AssetPtr<engine::SpriteAsset>> pathSprites;
+  // Set by every single-photo load; the next one opens the theme panel first.
+  bool isFromAndroid = false;
+
+  void Fields(engine::FieldVisitor& v) override;
+  void Methods(engine::MethodTable& t) override;
+  void Awake() override { instance = this; }
+  bool WantsUpdate() const override { return false; }
+
+  // The host's "the photo choice ended without a change": unmutes the song.
+  void OnNotChangeInImage();
+
+  // Reads one photo file into a sprite (whole picture, pivot at the centre,
+  // 100 pixels per unit): the bytes now, the picture 0.1 s later. Logs
+  // "Err 1 : " or "Err 2 : " and gives no sprite on failure.
+  engine::Routine ReadPhoto(std::string path, engine::AssetPtr<engine::SpriteAsset>& out);
+  // Appends the photo to `pathSprites` unless a newer multi-photo load began meanwhile.
+  engine::Routine LoadImageFromGivenPath(std::string path);
+
+  // Multi-photo loads begun; each load's work checks it is still the newest.
+  uint64_t photoSetLoads() const { return photoSets_; }
+
+ private:
+  uint64_t photoSets_ = 0;
+};
+
+}  // namespace quib
