@@ -25,6 +25,7 @@ void ExportController::Fields(engine::FieldVisitor& v) {
   Field(v, "audioPath", audioPath);
   Field(v, "lightMaterial", lightMaterial);
   Field(v, "lyricTemplateToUnlock", lyricTemplateToUnlock);
+  Field(v, "lyricTemplatePrefab", lyricTemplatePrefab);
   Field(v, "selectedLayer", selectedLayer);
   Field(v, "shouldLoadPartileFromBundle", shouldLoadPartileFromBundle);
   Field(v, "thumbPath", thumbPath);

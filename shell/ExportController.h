@@ -3,14 +3,13 @@
 // into the export scene and back. Survives every scene change; a copy in a
 // scene loaded again removes itself, so the first record and its values stay.
 //
-// The template bundle and the built-in template descriptor join this record
-// with the components that make those things.
-
+#include <memory>
 #include <string>
 
 #include "engine/assets/MaterialAsset.h"
 #include "engine/assets/TextureAsset.h"
 #include "engine/audio/AudioClipAsset.h"
+#include "engine/bundle/Bundle.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "shell/records/LyricalData.h"
@@ -27,6 +26,9 @@ class ExportController : public engine::Component {
   float simulationValue = 0;
   engine::Ref<engine::GameObject> selectedTheme;
   engine::Ref<engine::GameObject> selectedFrame;
+  // The archive of the bundle template on show, kept open so the export can
+  // place the same template. Run-time state only: never stored in a file.
+  std::shared_ptr<engine::Bundle> tempalateBundle;
   engine::Ref<engine::GameObject> selectedLyricsTemplate;
   std::string prefabName;
   engine::AssetPtr<engine::SpriteAsset> selectedImageSprite;
@@ -35,6 +37,9 @@ class ExportController : public engine::Component {
   std::string audioPath;
   engine::AssetPtr<engine::MaterialAsset> lightMaterial;
   int32_t lyricTemplateToUnlock = 0;
+  // The built-in template's descriptor (a TemplatePrefab, which sits above
+  // this folder).
+  engine::AssetPtr<engine::RecordAsset> lyricTemplatePrefab;
   engine::AssetPtr<engine::SpriteAsset> selectedLayer;
   bool shouldLoadPartileFromBundle = false;
   std::string thumbPath;
