@@ -46,6 +46,10 @@ void ImageSetupManager::Fields(engine::FieldVisitor& v) {
   Field(v, "audioSyncWithMtone", audioSyncWithMtone);
 }
 
+void ImageSetupManager::FillSlots(const std::vector<engine::AssetPtr<engine::SpriteAsset>>& photos) const {
+  for (size_t i = 0; i < lstOFImage.size() && i < photos.size(); ++i) lstOFImage[i].SetSprite(photos[i]);
+}
+
 void ImageSetupManager::SetUpAnimationData(const std::vector<float>& lsfOfFloat) {
   imgManager.ResetImageManager();
   isItLastImage = false;

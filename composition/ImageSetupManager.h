@@ -65,6 +65,9 @@ class ImageSetupManager : public engine::Component {
   void Fields(engine::FieldVisitor& v) override;
   void Update() override;
 
+  // Slot i shows photos[i]; slots beyond the photos keep their own pictures.
+  void FillSlots(const std::vector<engine::AssetPtr<engine::SpriteAsset>>& photos) const;
+
   // [slot count, song length in seconds, length per slot]; each photo is shown
   // for the song's length over the number of photos the user chose.
   void SetUpAnimationData(const std::vector<float>& lsfOfFloat);

@@ -154,5 +154,26 @@ TEST_F(SlideshowTest, ShortTimingListIsLoggedAndKeepsTheSetUpFlag) {
   }
 }
 
+TEST_F(SlideshowTest, SlotsBeyondThePhotosKeepTheirPictures) {
+  auto own = std::make_shared<engine::SpriteAsset>();
+  std::vector<engine::UiImage*> images;
+  for (int i = 0; i < 4; ++i) {
+    auto* image = engine_->CreateObject("Slot" + std::to_string(i), &slideshow_->transform(), true)
+                      ->AddComponent<engine::UiImage>();
+    image->sprite = own;
+    images.push_back(image);
+    ImageData slot;
+    slot._Image = {image, image};
+    slideshow_->lstOFImage.push_back(slot);
+  }
+  std::vector<engine::AssetPtr<engine::SpriteAsset>> photos = {std::make_shared<engine::SpriteAsset>(),
+                                                               std::make_shared<engine::SpriteAsset>()};
+  slideshow_->FillSlots(photos);
+  EXPECT_EQ(images[0]->sprite, photos[0]);
+  EXPECT_EQ(images[1]->sprite, photos[1]);
+  EXPECT_EQ(images[2]->sprite, own);
+  EXPECT_EQ(images[3]->sprite, own);
+}
+
 }  // namespace
 }  // namespace quib
