@@ -25,6 +25,9 @@
 
 namespace quib {
 
+class ImageSetupManager;
+class ThemeDetails;
+
 class SettingController : public engine::Component {
   QUIB_COMPONENT(SettingController)
 
@@ -102,6 +105,11 @@ class SettingController : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override;
+
+  // The beat slider's threshold to every user-adjustable effect of a theme or
+  // a transition; a failure goes to the caller.
+  void ApplyingBeatSettingForTheme(ThemeDetails& themeDetails);
+  void ApplyingBeatSettingForMultipleTheme(ImageSetupManager& imgSetupManager);
 };
 
 }  // namespace quib

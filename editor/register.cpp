@@ -5,6 +5,12 @@
 #include "editor/Projector.h"
 #include "editor/SetResolution.h"
 #include "editor/SettingController.h"
+#include "editor/ThemeButtons.h"
+#include "editor/ThemeDetails.h"
+#include "editor/ThemeManager.h"
+#include "editor/TransactionManager.h"
+#include "editor/UnlockTheme.h"
+#include "editor/UnlockTransaction.h"
 #include "engine/core/Registry.h"
 
 namespace quib {
@@ -16,6 +22,12 @@ void RegisterEditorTypes() {
   TypeRegistry::RegisterComponent<Projector>();
   TypeRegistry::RegisterComponent<SettingController>();
   TypeRegistry::RegisterComponent<SetResolution>();
+  TypeRegistry::RegisterComponent<ThemeDetails>();
+  TypeRegistry::RegisterComponent<ThemeButtons>();
+  TypeRegistry::RegisterComponent<ThemeManager>();
+  TypeRegistry::RegisterComponent<UnlockTheme>();
+  TypeRegistry::RegisterComponent<TransactionManager>();
+  TypeRegistry::RegisterComponent<UnlockTransaction>();
 }
 
 }  // namespace quib

@@ -1,0 +1,53 @@
+#include "editor/ItemCard.h"
+
+#include "editor/SettingController.h"
+#include "engine/core/Errors.h"
+#include "engine/ui/UIGradient.h"
+#include "engine/ui/UiImage.h"
+
+namespace quib::card {
+namespace {
+
+engine::GameObject& Child(const engine::GameObject& go, std::initializer_list<int> path) {
+  const engine::Transform* t = &go.transform();
+  for (int i : path) t = t->GetChild(i);
+  return t->gameObject();
+}
+
+template <class T>
+T& Need(const engine::GameObject& go) {
+  auto* c = go.GetComponent<T>();
+  if (!c) throw engine::NullReferenceError("no " + std::string(T::kTypeName) + " on '" + go.name + "'");
+  return *c;
+}
+
+void SetBorder(const engine::GameObject& card, const engine::AssetPtr<engine::SpriteAsset>& sprite, bool marked) {
+  Need<engine::UiImage>(Child(card, {2})).sprite = sprite;
+  Buttons(card).SetMarked(marked);
+}
+
+}  // namespace
+
+engine::GameObject& MiniatureSlot(const engine::GameObject& card) { return Child(card, {0, 0}); }
+
+engine::Text& NameLabel(const engine::GameObject& card) { return Need<engine::Text>(Child(card, {1, 0, 0})); }
+
+void ShowLock(const engine::GameObject& card, bool locked) {
+  Child(card, {0, 1}).SetActive(locked);
+  Child(card, {0, 2}).SetActive(!locked);
+}
+
+void ShowNew(const engine::GameObject& card, bool isNew) {
+  if (isNew) Child(card, {3}).SetActive(true);
+}
+
+ThemeButtons& Buttons(const engine::GameObject& card) { return Need<ThemeButtons>(card); }
+
+void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go) {
+  auto& editor = *SettingController::instance;
+  if (auto* last = marked.Get()) SetBorder(*last, editor.themeUnSelected, false);
+  marked = &go;
+  SetBorder(go, editor.themeSelected, true);
+}
+
+}  // namespace quib::card

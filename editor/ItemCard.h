@@ -1,0 +1,31 @@
+#pragma once
+// The layout every theme, transition and frame card shares, copied from its
+// manager's card template:
+//   0/0 the miniature slot   0/1 shown while locked   0/2 shown while unlocked
+//   1/0/0 the name label     2 the border image       3 the new mark
+// and its ThemeButtons on the root.
+
+#include <string>
+
+#include "editor/ThemeButtons.h"
+#include "engine/assets/TextureAsset.h"
+#include "engine/core/GameObject.h"
+
+namespace quib {
+
+namespace card {
+
+engine::GameObject& MiniatureSlot(const engine::GameObject& card);
+engine::Text& NameLabel(const engine::GameObject& card);
+void ShowLock(const engine::GameObject& card, bool locked);
+// Only ever switched on: the template's mark starts hidden.
+void ShowNew(const engine::GameObject& card, bool isNew);
+ThemeButtons& Buttons(const engine::GameObject& card);
+
+// Moves the one mark from `marked` (when set) to `go`: border picture and
+// name gradient. `marked` is the editor's record of the marked card.
+void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go);
+
+}  // namespace card
+
+}  // namespace quib
