@@ -28,13 +28,6 @@ ImageSetupManager& SlideshowOf(const engine::GameObject& transition) {
   return *slideshow;
 }
 
-// Group i shows photo i; groups beyond the photos keep their own pictures.
-void FillPhotoGroups(ImageSetupManager& slideshow) {
-  const auto& photos = ImageLoader::instance->pathSprites;
-  for (size_t i = 0; i < slideshow.lstOFImage.size() && i < photos.size(); ++i)
-    for (auto& image : slideshow.lstOFImage[i]._Image) image->sprite = photos[i];
-}
-
 void ClearSteps(engine::Animator& animator) {
   for (const char* step : kSteps) animator.SetBool(step, false);
 }
@@ -145,7 +138,7 @@ void TransactionManager::OnClickToTransaction(engine::GameObject& transaction,
     auto& copy = *PlaceCopy(transaction, theme->transform());
     editor.selectedTranscation = &copy;
     auto& slideshow = SlideshowOf(copy);
-    FillPhotoGroups(slideshow);
+    slideshow.FillSlots(ImageLoader::instance->pathSprites);
     // A new copy takes the slider's threshold at once, as the export gives it
     // the stored one; otherwise preview and video would differ.
     editor.ApplyingBeatSettingForMultipleTheme(slideshow);
