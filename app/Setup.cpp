@@ -9,6 +9,7 @@
 #include "ads/ADManager.h"
 #include "beat/register.h"
 #include "catalogue/records/register.h"
+#include "catalogue/register.h"
 #include "composition/register.h"
 #include "editor/register.h"
 #include "export/register.h"
@@ -41,6 +42,7 @@ void RegisterAllTypes() {
   RegisterCatalogueRecordsTypes();
   RegisterCompositionTypes();
   RegisterEditorTypes();
+  RegisterCatalogueTypes();
   RegisterExportTypes();
 }
 

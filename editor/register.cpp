@@ -11,6 +11,7 @@
 #include "editor/TransactionManager.h"
 #include "editor/UnlockTheme.h"
 #include "editor/UnlockTransaction.h"
+#include "editor/UnlockLyricsTemplates.h"
 #include "engine/core/Registry.h"
 
 namespace quib {
@@ -28,6 +29,7 @@ void RegisterEditorTypes() {
   TypeRegistry::RegisterComponent<UnlockTheme>();
   TypeRegistry::RegisterComponent<TransactionManager>();
   TypeRegistry::RegisterComponent<UnlockTransaction>();
+  TypeRegistry::RegisterComponent<UnlockLyricsTemplates>();
 }
 
 }  // namespace quib

@@ -2,6 +2,8 @@
 
 namespace quib {
 
+engine::Event<TemplateButtonDetails*> TemplateButtonDetails::madeAvailable;
+
 void TemplateButtonDetails::Fields(engine::FieldVisitor& v) {
   using engine::Field;
   Field(v, "SelectParticleButton", SelectParticleButton);

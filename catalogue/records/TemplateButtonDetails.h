@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -32,6 +33,10 @@ class TemplateButtonDetails : public engine::Component {
   std::string dwldThumbCompletePath;
   std::string tempalteDownloadPath;
   bool isLocked = false;
+
+  // Raised when a catalogue button joins the templates the shuffle may pick;
+  // the strip's list sits above these records and listens here.
+  static engine::Event<TemplateButtonDetails*> madeAvailable;
 
   void Fields(engine::FieldVisitor& v) override;
   void Start() override { IsWebUrl(_ThumbnailPath); }

@@ -1,0 +1,198 @@
+#include "catalogue/LoadJsonData.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/CategoryManagement.h"
+#include "catalogue/records/TemplateButtonDetails.h"
+#include "editor/LocalPlace.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/util/Format.h"
+#include "shell/LoggerHelper.h"
+#include "shell/PlayerPrefsHelper.h"
+
+namespace quib {
+
+engine::Ref<LoadJsonData> LoadJsonData::instance;
+
+namespace {
+
+void Show(const engine::Ref<engine::Button>& b, bool on) { b->gameObject().SetActive(on); }
+
+// A child's name as a whole decimal number, blank space and a sign allowed.
+int32_t ParseId(const std::string& text) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t b = 0, e = text.size();
+  while (b < e && space(text[b])) ++b;
+  while (e > b && space(text[e - 1])) --e;
+  if (b < e && text[b] == '+') ++b;
+  int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, value);
+  if (ec == std::errc::result_out_of_range)
+    throw OverflowError("Value was either too large or too small for an Int32.");
+  if (b == e || ec != std::errc() || end != text.data() + e)
+    throw engine::EngineError("FormatException", "Input string was not in a correct format.");
+  return value;
+}
+
+}  // namespace
+
+void LoadJsonData::Fields(engine::FieldVisitor& v) { engine::Field(v, "setAsFirstSibling", setAsFirstSibling); }
+
+void LoadJsonData::RuntimeState(engine::FieldVisitor& v) {
+  engine::Field(v, "lstOfUiD", lstOfUiD);
+  engine::Field(v, "currentSelectedTemplate", currentSelectedTemplate);
+  engine::Field(v, "isSorted", isSorted);
+}
+
+void LoadJsonData::Methods(engine::MethodTable& t) {
+  t.Host("LoadJson", [this](const std::string& s) { LoadJson(s); });
+}
+
+void LoadJsonData::Awake() { instance = this; }
+
+void LoadJsonData::Start() {
+  if (!engine::Application::IsHosted()) GetStringForPC();
+}
+
+void LoadJsonData::GetStringForPC() {
+  const std::string path = engine::Application::streamingAssetsPath() + "/ParticleJsonOnLoad.json";
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf()))
+    throw engine::EngineError("IOException", "cannot read the catalogue " + path);
+  LoadJson(text.str());
+}
+
+void LoadJsonData::LoadJson(const std::string& str) {
+  try {
+    if (engine::Application::IsHosted()) PrintLog(" Json is :- " + str);
+    lyricsJson = LyricsJson::Parse(str);
+    if (!lyricsJson.hasLyricsTemplates)
+      throw engine::NullReferenceError("Object reference not set to an instance of an object");
+    if (!lyricsJson.LyricsTemplates.empty()) {
+      auto& intake = *CategoryManagement::instance;
+      AddLyricsButtons(lyricsJson.LyricsTemplates, intake.templateContent.Get(), intake.templatePrefab.Get());
+    }
+  } catch (const std::exception& e) {
+    PrintLog(std::string("Found an error on LoadJson()") + e.what());
+  }
+}
+
+bool LoadJsonData::IsExist(int32_t str, const std::vector<int32_t>& lstOfId) {
+  return std::find(lstOfId.begin(), lstOfId.end(), str) != lstOfId.end();
+}
+
+void LoadJsonData::AddLyricsButtons(const std::vector<LyricsTemplate>& lstOfParticles, engine::GameObject* parentGO,
+                                    engine::GameObject* _prefab) {
+  if (!parentGO || !_prefab) throw engine::NullReferenceError("Object reference not set to an instance of an object");
+  std::vector<int32_t> known;
+  for (const auto& entry : lstOfParticles)
+    if (IsExist(entry.UniqueIDNo, lstOfUiD)) known.push_back(entry.UniqueIDNo);
+
+  // The entries are copied: a button's presses outlive this delivery.
+  const std::vector<LyricsTemplate> entries = lstOfParticles;
+  std::vector<engine::Ref<engine::GameObject>> made;
+  for (const auto& entry : entries) {
+    const int32_t id = entry.UniqueIDNo;
+    if (IsExist(id, known)) continue;
+    lstOfUiD.push_back(id);
+    engine::GameObject* button = engine::Engine::Get().Instantiate(*_prefab, &parentGO->transform());
+    SetLocalPosition(*button, {0, 0, 0});
+    button->transform().localScale = engine::Vec3::One();
+    button->name = std::to_string(id);
+    made.emplace_back(button);
+
+    auto* details = button->GetComponent<TemplateButtonDetails>();
+    if (!details) throw engine::NullReferenceError("the template button has no TemplateButtonDetails");
+    details->uniqueId = ToUInt16(id);
+    details->ParticleName->text = entry.ThemeName;
+    details->_IsBundle = true;
+    details->_ThumbnailPath = entry.ImgPath;
+    Show(details->SelectParticleButton, true);
+    Show(details->UnlockButton, false);
+    details->_NewTag->gameObject().SetActive(entry.NewFlag == "0");
+
+    // Which of select, unlock and download the button offers.
+    auto& prefs = *PlayerPrefsHelper::instance;
+    if (entry.downloadWebUrl.empty()) {
+      if (entry.isLocked) {
+        const bool unlocked = prefs.CheckTemplateIsUnlock(ToInt16(id));
+        Show(details->SelectParticleButton, unlocked);
+        Show(details->UnlockButton, !unlocked);
+        Show(details->downloadButton, false);
+      } else {
+        Show(details->SelectParticleButton, true);
+        Show(details->UnlockButton, false);
+      }
+    } else if (prefs.CheckIsDownloaded(id)) {
+      Show(details->SelectParticleButton, true);
+      if (entry.isLocked) {
+        const bool unlocked = prefs.CheckTemplateIsUnlock(ToInt16(id));
+        Show(details->UnlockButton, !unlocked);
+        if (!unlocked) TemplateButtonDetails::madeAvailable.Raise(details);
+      } else {
+        Show(details->UnlockButton, false);
+      }
+    } else {
+      Show(details->SelectParticleButton, true);
+      Show(details->UnlockButton, false);
+      Show(details->downloadButton, true);
+    }
+
+    if (!particalPrefabById.emplace(id, engine::Ref<engine::GameObject>(button)).second)
+      throw engine::ArgumentError("An item with the same key has already been added. Key: " + std::to_string(id));
+  }
+  if (setAsFirstSibling)
+    for (size_t i = 0; i < made.size(); ++i)
+      if (auto* b = made[i].Get()) b->transform().SetSiblingIndex(static_cast<int>(i));
+  SortGameObject(parentGO);
+}
+
+void LoadJsonData::SortGameObject(engine::GameObject* go) {
+  if (isSorted) return;
+  isSorted = true;
+  try {
+    engine::Transform& content = go->transform();
+    const int count = content.childCount();
+    std::vector<std::pair<int32_t, engine::Transform*>> order;
+    int unlisted = 0;
+    for (int i = 0; i < count; ++i) {
+      engine::Transform* child = content.GetChild(i);
+      const int32_t id = ParseId(child->gameObject().name);
+      if (!lyricsJson.hasOrderList)
+        throw engine::NullReferenceError("Object reference not set to an instance of an object");
+      const OrderData* found = nullptr;
+      for (const auto& o : lyricsJson.orderList)
+        if (o.uniqueId == id) {
+          found = &o;
+          break;
+        }
+      if (found) {
+        child->gameObject().name = std::to_string(found->priorityIndex);
+      } else {
+        PrintLog(engine::Format("Did't found priority for Id {0}", id));
+        child->gameObject().name = std::to_string(count + ++unlisted);
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      engine::Transform* child = content.GetChild(i);
+      order.emplace_back(ParseId(child->gameObject().name), child);
+    }
+    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < order.size(); ++i)
+      if (order[i].first == order[i - 1].first)
+        throw engine::ArgumentError("An item with the same key has already been added. Key: " +
+                                    std::to_string(order[i].first));
+    for (size_t i = 0; i < order.size(); ++i) order[i].second->SetSiblingIndex(static_cast<int>(i));
+  } catch (const std::exception& e) {
+    PrintLog(std::string("found an error on SortGameObject()") + e.what());
+  }
+}
+
+}  // namespace quib

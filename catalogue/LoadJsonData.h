@@ -1,0 +1,46 @@
+#pragma once
+// The downloadable-template catalogue: turns the host's catalogue JSON into
+// one button per entry in the template strip, set up from the entry and the
+// stored unlock and download marks, and orders the strip once by the
+// catalogue's priorities.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalogue/records/LyricsJson.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace quib {
+
+class LoadJsonData : public engine::Component {
+  QUIB_COMPONENT(LoadJsonData)
+
+ public:
+  static engine::Ref<LoadJsonData> instance;
+
+  LyricsJson lyricsJson;
+  bool setAsFirstSibling = false;
+  std::vector<int32_t> lstOfUiD;
+  std::map<int32_t, engine::Ref<engine::GameObject>> particalPrefabById;
+  int32_t currentSelectedTemplate = 0;
+  bool isSorted = false;
+
+  void Fields(engine::FieldVisitor& v) override;
+  void RuntimeState(engine::FieldVisitor& v) override;
+  void Methods(engine::MethodTable& t) override;
+  void Awake() override;
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+
+  void LoadJson(const std::string& str);
+  void AddLyricsButtons(const std::vector<LyricsTemplate>& lstOfParticles, engine::GameObject* parentGO,
+                        engine::GameObject* _prefab);
+  static bool IsExist(int32_t str, const std::vector<int32_t>& lstOfId);
+  void SortGameObject(engine::GameObject* go);
+  void GetStringForPC();
+};
+
+}  // namespace quib

@@ -1,0 +1,15 @@
+#include "catalogue/register.h"
+
+#include "catalogue/CategoryManagement.h"
+#include "catalogue/LoadJsonData.h"
+#include "engine/core/Registry.h"
+
+namespace quib {
+
+void RegisterCatalogueTypes() {
+  using engine::TypeRegistry;
+  TypeRegistry::RegisterComponent<CategoryManagement>();
+  TypeRegistry::RegisterComponent<LoadJsonData>();
+}
+
+}  // namespace quib

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quib {
+
+// The catalogue screens' component types, by their stored names.
+void RegisterCatalogueTypes();
+
+}  // namespace quib

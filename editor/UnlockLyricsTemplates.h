@@ -1,0 +1,22 @@
+#pragma once
+// The rewarded unlocking of lyric templates. Its switch `isLocked` chooses
+// between the two unlock procedures and how the template unlock pop-up reads.
+
+#include "engine/core/Component.h"
+
+namespace quib {
+
+class UnlockLyricsTemplates : public engine::Component {
+  QUIB_COMPONENT(UnlockLyricsTemplates)
+
+ public:
+  static engine::Ref<UnlockLyricsTemplates> instance;
+
+  bool isLocked = false;
+
+  void Fields(engine::FieldVisitor& v) override { engine::Field(v, "isLocked", isLocked); }
+  void Awake() override { instance = this; }
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace quib

@@ -1,0 +1,150 @@
+#pragma once
+// An editor scene with what the catalogue's strip touches: the selection
+// record, the switchable log (on, captured), the preference store in a
+// folder of the test's own, the editor controller with its loading cover and
+// reference point, the intake with the strip's container and a button
+// template, and the catalogue component.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Setup.h"
+#include "catalogue/CategoryManagement.h"
+#include "catalogue/LoadJsonData.h"
+#include "catalogue/records/TemplateButtonDetails.h"
+#include "editor/SettingController.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Run.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "shell/APPMANAGER.h"
+#include "shell/ExportController.h"
+#include "shell/LoggerHelper.h"
+#include "shell/PlayerPrefsHelper.h"
+
+namespace quibtest {
+
+namespace fs = std::filesystem;
+
+class CatalogueSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quib::app::RegisterAllTypes();
+    engine::Log::SetStderr(false);
+    dir_ = fs::temp_directory_path() / ("quib-catalogue-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+    fs::create_directories(dir_ / "prefs");
+    std::ofstream(dir_ / "empty.scene.json") << R"({"objects": []})";
+    // What the component reads before its first frame off the device.
+    std::ofstream(dir_ / "data" / "ParticleJsonOnLoad.json") << R"({"LyricsTemplates": [], "orderList": []})";
+    engine::PlayerPrefs::Open(dir_ / "prefs");
+    engine::AssetDb::SetRoot(dir_.string());
+    auto& app = engine::Run::Current().app;
+    savedApp_ = app;
+    app.streamingAssetsPath = (dir_ / "data").string();
+    app.persistentDataPath = (dir_ / "prefs").string();
+    app.temporaryCachePath = dir_.string();
+    engine::EngineSettings s;
+    s.clock = engine::ClockKind::Fixed;
+    s.scenes = {"empty.scene.json", "empty.scene.json"};
+    engine_ = std::make_unique<engine::Engine>(s);
+    engine_->ReplaceActiveScene(1, "empty.scene.json");
+
+    auto* shell = engine_->CreateObject("Shell");
+    shell->AddComponent<quib::ExportController>();
+    shell->AddComponent<quib::PlayerPrefsHelper>();
+    auto config = std::make_shared<quib::APPMANAGER>();
+    config->isLogEnabled = true;
+    shell->AddComponent<quib::LoggerHelper>()->appManager = config;
+
+    auto* editorGo = engine_->CreateObject("SettingController");
+    editor_ = editorGo->AddComponent<quib::SettingController>();
+    editor_->_PreviewLoadingPanel = engine_->CreateObject("PreviewLoadingPanel", nullptr, true);
+    editor_->_PreviewLoadingPanel->SetActive(false);
+    editor_->pointCheck = engine_->CreateObject("pointCheck", nullptr, true);
+
+    auto* intakeGo = engine_->CreateObject("CategoryManagement");
+    intake_ = intakeGo->AddComponent<quib::CategoryManagement>();
+    content_ = engine_->CreateObject("Content", nullptr, true);
+    intake_->templateContent = content_;
+    intake_->templatePrefab = MakeButtonTemplate();
+
+    catalogue_ = engine_->CreateObject("LoadJsonData")->AddComponent<quib::LoadJsonData>();
+    engine_->Frame();
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    engine::Run::Current().app = savedApp_;
+    engine::PlayerPrefs::Close();
+    fs::remove_all(dir_);
+    engine::Log::SetStderr(true);
+  }
+
+  // Select and unlock shown, download shown too, so a part the set-up leaves
+  // alone can be told from one it hides.
+  engine::GameObject* MakeButtonTemplate() {
+    auto* root = engine_->CreateObject("TemplateButton", nullptr, true);
+    auto* d = root->AddComponent<quib::TemplateButtonDetails>();
+    auto button = [&](const char* name) { return engine_->CreateObject(name, &root->transform(), true)->AddComponent<engine::Button>(); };
+    d->SelectParticleButton = button("Select");
+    d->UnlockButton = button("Unlock");
+    d->downloadButton = button("Download");
+    auto text = [&](const char* name) { return engine_->CreateObject(name, &root->transform(), true)->AddComponent<engine::Text>(); };
+    d->ParticleName = text("Name");
+    d->downloadPercentage = text("Percentage");
+    d->downloadPercentage->gameObject().SetActive(false);
+    auto image = [&](const char* name) { return engine_->CreateObject(name, &root->transform(), true)->AddComponent<engine::UiImage>(); };
+    d->_NewTag = image("NewTag");
+    d->Thumbnail = image("Thumbnail");
+    d->Border = image("Border");
+    return root;
+  }
+
+  // The strip's buttons in sibling order.
+  std::vector<quib::TemplateButtonDetails*> Strip() const {
+    std::vector<quib::TemplateButtonDetails*> out;
+    for (auto& child : content_->children()) out.push_back(child->GetComponent<quib::TemplateButtonDetails>());
+    return out;
+  }
+  std::vector<int> StripIds() const {
+    std::vector<int> ids;
+    for (auto* d : Strip()) ids.push_back(d ? d->uniqueId : -1);
+    return ids;
+  }
+  quib::TemplateButtonDetails* Button(int id) const {
+    auto it = catalogue_->particalPrefabById.find(id);
+    if (it == catalogue_->particalPrefabById.end() || !it->second) return nullptr;
+    return it->second->GetComponent<quib::TemplateButtonDetails>();
+  }
+  static bool Shown(const engine::Component* c) { return c->gameObject().activeSelf(); }
+
+  fs::path dir_;
+  engine::AppFacts savedApp_;
+  std::unique_ptr<engine::Engine> engine_;
+  quib::SettingController* editor_ = nullptr;
+  quib::CategoryManagement* intake_ = nullptr;
+  engine::GameObject* content_ = nullptr;
+  quib::LoadJsonData* catalogue_ = nullptr;
+  engine::LogCapture log_;
+};
+
+// One catalogue entry as JSON.
+inline std::string Entry(int id, const std::string& more = "") {
+  return "{\"UniqueIDNo\":" + std::to_string(id) + ",\"ThemeName\":\"T" + std::to_string(id) +
+         "\",\"prefbName\":\"Template\",\"NewFlag\":\"1\"" + (more.empty() ? "" : "," + more) + "}";
+}
+
+}  // namespace quibtest
