@@ -37,7 +37,7 @@ std::vector<std::string> With(std::vector<std::string> base, std::initializer_li
 }
 
 const std::vector<std::string> kTestsMayUse =
-    With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/", "composition", "editor", "export", "app",
+    With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/", "catalogue", "composition", "editor", "export", "app",
                    "tests/support"});
 
 // Lowest first.
