@@ -6,6 +6,8 @@
 // write through `instance`.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/bundle/Bundle.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -104,12 +107,68 @@ class SettingController : public engine::Component {
   int32_t lastSelectedTemplate = 0;
 
   void Fields(engine::FieldVisitor& v) override;
+  void Methods(engine::MethodTable& t) override;
   void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // Pop-ups slide in and out on unscaled time, so they move in the replay state.
+  void PopUpShowHide(PopUpDetails& popUp, bool shouldDisplay, bool shouldClickDefaul);
+  void DisableGameObject();
+  void HandleBottomGradientButton(engine::GameObject* gameObject, bool shouldSelect);
+  void ShowExitDialog();
+  void HideExitDialog();
+  void GotoHome();
+  engine::Routine WaitForSomeTimeAndGoToHome();
+  void OnDirectGotoHome();
+
+  // The bottom bar: one of none, templates, themes, transitions, frames.
+  void ShowThemePanel(engine::GameObject* button);
+  void HidThemePanel();
+  void ShowTransactionPanel(engine::GameObject* button);
+  void HidTransactionPanel();
+  engine::Routine LoadTranscation(engine::Ref<engine::GameObject> go);
+  void ShowFramePanel(engine::GameObject* button);
+  void HideFramePanel();
+  void OnShowLyricsTemplate(engine::GameObject* button);
+  void OnHideLyricsTemplate();
+  void ShowParticlePanel();
+  void HidParticlePanel();
+  void SetManualOpenOnGalleryClick();
+
+  void ShowPhotosPanel();
+  void ShowAudioPanel();
+  void OnReplayClick();
+  void LoadOldTemplate();
+  void ChooseRandome();
+  void FinalExport();
+  void OnClickDirectExportVideo();
+
+  // Whether a fixed well-known page answers; nothing in the editor asks yet.
+  engine::Routine checkInternetConnection(std::function<void(bool)> action);
+  static engine::Routine WaitForRealSeconds(float time);
+  // The page checkInternetConnection asks for.
+  static inline std::string connectionCheckUrl = "https://www.google.com";
+
+  bool IsThemePanelOpen() const;
+  bool IsTransactionPanelOpen() const;
+  bool IsFramePanelOpen() const;
+  bool IsStripShown() const;
 
   // The beat slider's threshold to every user-adjustable effect of a theme or
   // a transition; a failure goes to the caller.
   void ApplyingBeatSettingForTheme(ThemeDetails& themeDetails);
   void ApplyingBeatSettingForMultipleTheme(ImageSetupManager& imgSetupManager);
+
+ private:
+  void ResetButton(int i);
+  void SelectButtonPicture(engine::GameObject* button);
+  void OpenPanel(engine::GameObject& panel);
+  void ClosePanel(engine::GameObject& panel);
+  void ShowStrip(bool show);
+  void Preview(const char* state);
+  void FollowPlayState();
+  void OnBackKey();
 };
 
 }  // namespace quib
