@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Light LightSource::CurrentLight() const { return Light{color, intensity}; }
+Light LightSource::CurrentLight() const { return Light{color, intensity, static_cast<uint32_t>(cullingMask)}; }
 
 std::vector<Light> LightSource::Collect() { return CollectLights(Engine::Get()); }
 

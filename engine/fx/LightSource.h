@@ -18,10 +18,13 @@ class LightSource : public LightEmitter {
 
   Color color = Color::White();
   float intensity = 1;
+  // The layers it falls on, one bit each; everything by default.
+  int32_t cullingMask = -1;
 
   void Fields(FieldVisitor& v) override {
     Field(v, "color", color);
     Field(v, "intensity", intensity);
+    Field(v, "cullingMask", cullingMask);
   }
   Light CurrentLight() const override;
 

@@ -300,7 +300,7 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
   // A rectangle has no pixels of its own for the light shader to brighten,
   // so the light falls on its colour: colour × (1 + gain), as on a picture.
   if (o.material && renderer_.Shaders().Resolve(o.material->Shader()) == ShaderKind::Light) {
-    const Color gain = renderer_.LightGain();
+    const Color gain = renderer_.LightGain(lightLayer_);
     o.tint = ClampColor({o.tint.r * (1 + gain.r), o.tint.g * (1 + gain.g), o.tint.b * (1 + gain.b), o.tint.a});
     o.material = nullptr;
   }
@@ -360,7 +360,7 @@ Painter::Source Painter::Effected(Source s, const Quad& quad, const DrawOptions&
   if (iw <= 0 || ih <= 0) return s;
   adjusted.source = {src.x - ix, src.y - iy, src.width, src.height};
 
-  const Color gain = renderer_.LightGain();
+  const Color gain = renderer_.LightGain(lightLayer_);
   const float amount = grey && options.material ? options.material->GetFloat("_EffectAmount", 1) : 0;
   if (s.shared) {
     ImagePtr p = renderer_.Cropped(s.shared, ix, iy, iw, ih);
@@ -798,7 +798,7 @@ void Painter::CopyThrough(const Image& source, const Material* material) {
                target_);
       return;
     case ShaderKind::Light:
-      CopyRows(ApplyLight(*from, renderer_.LightGain(), renderer_.Bands()), target_);
+      CopyRows(ApplyLight(*from, renderer_.LightGain(lightLayer_), renderer_.Bands()), target_);
       return;
     default:
       if (from != &target_) CopyRows(*from, target_);

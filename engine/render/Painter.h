@@ -110,6 +110,10 @@ class Painter {
   void IntersectClipRect(const Rect& pixels);
   // The clip in whole pixels, to restore with SetClipRect.
   Rect ClipRect() const;
+  // The layer of what is drawn next: only the lights whose culling mask
+  // holds it fall on it. < 0 (the default): every light.
+  void SetLightLayer(int layer) { lightLayer_ = layer; }
+  int LightLayer() const { return lightLayer_; }
 
   void Clear(Color color);
   // A solid rectangle: an image without a sprite. Gradient and tone apply.
@@ -149,6 +153,7 @@ class Painter {
 
   Renderer2D& renderer_;
   Image& target_;
+  int lightLayer_ = -1;
   pixman_image_t* pixmanTarget_ = nullptr;
   cairo_surface_t* cairoTarget_ = nullptr;
   bool cairoDirty_ = false;

@@ -32,9 +32,10 @@ float Renderer2D::GlobalFloat(const std::string& name, float fallback) const {
   return it == globals_.end() ? fallback : it->second;
 }
 
-Color Renderer2D::LightGain() const {
+Color Renderer2D::LightGain(int layer) const {
   Color gain{0, 0, 0, 0};
   for (const Light& l : lights_) {
+    if (!l.Lights(layer)) continue;
     gain.r += l.color.r * l.intensity;
     gain.g += l.color.g * l.intensity;
     gain.b += l.color.b * l.intensity;

@@ -6,6 +6,7 @@
 // it. Main thread only. Call EndFrame once per rendered frame so unused cache
 // entries age out.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ namespace engine {
 struct Light {
   Color color = Color::White();
   float intensity = 1;
+  uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set: falls on what layer n draws
+  bool Lights(int layer) const { return layer < 0 || (layer < 32 && (cullingMask >> layer & 1) != 0); }
 };
 
 class Renderer2D {
@@ -39,8 +42,9 @@ class Renderer2D {
   // The lights that brighten images drawn with a "Light" shader material.
   void SetLights(std::vector<Light> lights) { lights_ = std::move(lights); }
   const std::vector<Light>& Lights() const { return lights_; }
-  // Sum of colour × intensity over the lights: the gain of the light shader.
-  Color LightGain() const;
+  // Sum of colour × intensity over the lights that fall on `layer` (< 0:
+  // every light): the gain of the light shader.
+  Color LightGain(int layer = -1) const;
 
   // Effected copies, cached by source identity and parameters: an unchanged
   // effect costs a lookup. A disabled effect returns the source itself.

@@ -98,6 +98,7 @@ struct RenderSystem::Walk {
           if (const RectTransform* rt = dynamic_cast<SubtreeClip*>(index.drawn[k].component)->ClipRect())
             ctx.painter.IntersectClipRect(RectPixels(*rt, ctx.worldToTarget));
     if (ctx.alpha > 0 && (!camera || camera->SeesLayer(o.layer))) {
+      ctx.painter.SetLightLayer(o.layer);
       for (uint32_t k = node.first; k < node.last; ++k) {
         const FrameIndex::Drawn& part = index.drawn[k];
         if (!(part.parts & PartBit(FramePart::Draw))) continue;
@@ -105,6 +106,7 @@ struct RenderSystem::Walk {
         auto* d = static_cast<Drawable*>(part.component);
         if (d->enabled()) engine.Guard(d, "Draw", [&] { d->Draw(ctx); });
       }
+      ctx.painter.SetLightLayer(-1);
     }
     if (ctx.alpha > 0)
       for (uint32_t j = i + 1; j < node.end; j = index.nodes[j].end) Visit(j, insideCanvas);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/assets/RenderTexture.h"
 #include "engine/core/Run.h"
+#include "engine/fx/LightSource.h"
 #include "engine/fx/LineRenderer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemRenderer.h"
@@ -162,6 +165,52 @@ TEST_F(UiDrawingGolden, PhotosCoverOrFitTheirSlotsCentred) {
   Expect("fitted_photos");
 }
 
+
+TEST_F(UiDrawingGolden, EachLightFallsOnlyOnTheLayersInItsMask) {
+  // Two theme cards and the applied theme, each drawn lit, on layers 8, 9
+  // and 0; each card has its own light, the theme none that reaches it.
+  auto* canvas = MakeCanvas();
+  Fill("Backdrop", canvas)->AddComponent<UiImage>()->color = kBackdrop;
+  auto lit = std::make_shared<MaterialAsset>("Lit", "Light");
+  struct Piece {
+    const char* name;
+    int layer;
+    Vec2 at;
+  };
+  const Piece pieces[] = {{"CardA", 8, {-170, 330}}, {"CardB", 9, {170, 330}}, {"Theme", 0, {0, -220}}};
+  std::map<std::string, UiImage*> panels;
+  for (const Piece& p : pieces) {
+    UiImage* panel = Panel(p.name, canvas, p.at, {300, 380}, {0.4f, 0.4f, 0.4f, 1});
+    panel->material = lit;
+    panel->gameObject().layer = p.layer;
+    UiImage* photo = Panel("Photo", &panel->gameObject(), {0, 0}, {220, 280}, Color::White());
+    photo->sprite = SpriteOf(Photo(220, 280, 20));
+    photo->material = lit;
+    photo->gameObject().layer = p.layer;
+    panels[p.name] = panel;
+  }
+  auto light = [&](const char* name, Color c, int32_t mask) {
+    auto* l = Ui(name)->AddComponent<LightSource>();
+    l->color = c;
+    l->intensity = 1;
+    l->cullingMask = mask;
+  };
+  light("LightA", {0.8f, 0.2f, 0, 1}, 1 << 8);
+  light("LightB", {0, 0.3f, 0.8f, 1}, 1 << 9);
+  const Image& frame = Frame();
+  // The panels' corners (a 0.4 grey, times 1 + gain), at screen scale 0.5.
+  auto corner = [&](const Piece& p) { return frame.At(180 + int(p.at.x / 2) - 70, 320 - int(p.at.y / 2) - 90); };
+  EXPECT_EQ(corner(pieces[0]), Argb(255, 184, 122, 102));
+  EXPECT_EQ(corner(pieces[1]), Argb(255, 102, 133, 184));
+  EXPECT_EQ(corner(pieces[2]), Argb(255, 102, 102, 102));
+  Expect("scoped_light");
+
+  // A light for every layer falls on all three.
+  light("Everywhere", {0.5f, 0.5f, 0.5f, 1}, -1);
+  engine->Frame();
+  EXPECT_EQ(corner(pieces[0]), Argb(255, 235, 174, 153));
+  EXPECT_EQ(corner(pieces[2]), Argb(255, 153, 153, 153));
+}
 
 TEST_F(UiDrawingGolden, CameraCanvasLaysOutInItsTargetWhateverTheScreen) {
   Run::Current().screen.width = 1080;
