@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
@@ -57,6 +58,12 @@ class Event {
   void Clear() { handlers_.clear(); }
   bool Empty() const { return handlers_.empty(); }
   size_t Count() const { return handlers_.size(); }
+  // The handlers a raise would call: those whose owner is gone are skipped.
+  size_t LiveCount() const {
+    size_t n = 0;
+    for (auto& h : handlers_) n += !h.owned || objectdb::Find(h.key.owner);
+    return n;
+  }
   template <class T, class M>
   bool Contains(const T* owner, M method) const {
     auto key = HandlerKey::Of(owner, method);
@@ -87,5 +94,13 @@ class Event {
   };
   std::vector<Handler> handlers_;
 };
+
+// For a component's RuntimeState: the event's live handler count under its
+// name, so a test or script can see that nothing is left subscribed.
+template <class... Args>
+void HandlerCount(FieldVisitor& v, const char* name, const Event<Args...>& event) {
+  int32_t n = static_cast<int32_t>(event.LiveCount());
+  Field(v, name, n);
+}
 
 }  // namespace engine

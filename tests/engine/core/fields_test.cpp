@@ -174,4 +174,34 @@ TEST_F(Fields, EventsSurviveFailingHandlersAndDestroyedOwners) {
   EXPECT_EQ(got, std::vector<std::string>{"b1"});
 }
 
+// A component that tells the inspector how many handlers its events hold.
+struct Announcer : Component {
+  QUIB_COMPONENT(Announcer)
+
+ public:
+  Event<> loaded;
+  Event<int> rewarded;
+  void RuntimeState(FieldVisitor& v) override {
+    HandlerCount(v, "loaded", loaded);
+    HandlerCount(v, "rewarded", rewarded);
+  }
+};
+
+TEST_F(Fields, InspectionShowsEachEventsLiveHandlerCount) {
+  auto* announcer = Make("ads")->gameObject().AddComponent<Announcer>();
+  Recorder* a = Make("a");
+  Recorder* b = Make("b");
+  auto counts = [&] { return InspectObject(announcer->gameObject())["components"].back()["runtime"]; };
+  EXPECT_EQ(counts(), (Json{{"loaded", 0}, {"rewarded", 0}}));
+  announcer->rewarded.Add(a, &Recorder::Update, [](int) {});
+  announcer->rewarded.Add(b, &Recorder::Update, [](int) {});
+  announcer->loaded.AddListener([] {});
+  EXPECT_EQ(counts(), (Json{{"loaded", 1}, {"rewarded", 2}}));
+  // A destroyed owner's handler would never run again: it is not counted.
+  engine->DestroyImmediate(&b->gameObject());
+  EXPECT_EQ(counts()["rewarded"], 1);
+  announcer->rewarded.Remove(a, &Recorder::Update);
+  EXPECT_EQ(counts()["rewarded"], 0);
+}
+
 }  // namespace engine::test
