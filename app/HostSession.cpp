@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -27,6 +28,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "platform/android/JsonLinesHostPlugin.h"
 #include "platform/android/Platform.h"
+#include "ads/AdUnitIds.h"
+#include "platform/ads/AdSdk.h"
 #include "shell/APPMANAGER.h"
 #include "shell/PackageManager.h"
 #include "shell/Permissions.h"
@@ -37,11 +40,46 @@ using Json = nlohmann::json;
 
 namespace {
 
+// The policies of a JSON object, checked whole: a bad key or value throws
+// std::invalid_argument naming it.
+std::vector<std::pair<std::string, std::string>> AdPolicies(const Json& j) {
+  if (!j.is_object()) throw std::invalid_argument("ad policies are a JSON object of \"A.rewarded\": \"fill:3,manual\"");
+  std::vector<std::pair<std::string, std::string>> out;
+  for (auto& [key, value] : j.items()) {
+    if (!value.is_string()) throw std::invalid_argument("ad policy " + key + " must be a string");
+    platform::ads::Network n;
+    platform::ads::Format f;
+    platform::ads::ParseAdKey(key, n, f);
+    platform::ads::ParseAdPolicy(n, value.get<std::string>());
+    out.emplace_back(key, value.get<std::string>());
+  }
+  return out;
+}
+
+// --ads: the object itself, or a file holding it.
+std::vector<std::pair<std::string, std::string>> ReadAdPolicies(const std::string& text) {
+  std::string doc = text;
+  if (text.find('{') == std::string::npos) {
+    std::ifstream in(text);
+    if (!in) throw UsageError("--ads: no JSON object and no readable file: " + text);
+    std::stringstream all;
+    all << in.rdbuf();
+    doc = all.str();
+  }
+  try {
+    return AdPolicies(Json::parse(doc));
+  } catch (const Json::exception& e) {
+    throw UsageError(std::string("--ads: not JSON: ") + e.what());
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(std::string("--ads: ") + e.what());
+  }
+}
+
 // The options and the command line that fills them (which keeps references).
 struct HostCommand {
   HostOptions o;
   std::string clock = "fixed";
-  std::string screen, localTime;
+  std::string screen, localTime, ads;
   CommandLine cli{"host", {"[--standalone] [--clock wall|fixed] [--data-dir DIR] [--video-dir DIR] ...", "--list"},
                   "Runs the system as the host app embeds it, speaking the host protocol as JSON lines on\n"
                   "stdin and stdout (docs/host-protocol.md). Engine log lines go to stderr."};
@@ -64,6 +102,11 @@ struct HostCommand {
     cli.Text("--product-name", "NAME", "the name the app shows", o.productName);
     cli.Text("--local-time", "2024-03-03T14:05:09.042",
              "the run's local clock starts there and advances with the frame clock (default the system's)", localTime);
+    cli.Text("--ads", "POLICY",
+             "what each ad does: a JSON object such as {\"A.rewarded\": \"fill:3,manual\"}, or a file holding one",
+             ads);
+    cli.Text("--ad-ids", "FILE", "the live ad unit ids (a JSON file outside the repository; default $QUIB_AD_IDS)",
+             o.adIds);
     cli.Flag("--list", "print every method a host message can reach and exit", o.list);
   }
 
@@ -85,6 +128,17 @@ struct HostCommand {
         o.localTime = engine::ParseLocalDateTime(localTime);
       } catch (const engine::ArgumentError& e) {
         throw UsageError(std::string("--local-time: ") + e.what());
+      }
+    }
+    if (!ads.empty()) o.adPolicies = ReadAdPolicies(ads);
+    if (o.adIds.empty())
+      if (const char* env = std::getenv(kAdIdsEnvironment)) o.adIds = env;
+    if (!o.adIds.empty()) {
+      APPMANAGER probe;  // read once here, so a bad setting stops the run before it starts
+      try {
+        ApplyAdIdSetting(probe, o.adIds);
+      } catch (const engine::ArgumentError& e) {
+        throw UsageError(std::string("--ad-ids: ") + e.what());
       }
     }
     if (o.dataDir.empty()) {
@@ -193,6 +247,10 @@ class Session {
     plugin_ = std::make_shared<platform::JsonLinesHostPlugin>(out_, hostOpt);
     if (platform.IsHosted()) platform.SetHostPlugin(plugin_);
     platform_ = &platform;
+    platform::ads::AdSdk ads;
+    for (auto& [key, policy] : opt_.adPolicies) ads.SetPolicy(key, policy);
+    ads.SetObserver([this](const platform::ads::AdReport& r) { ReportAd(r); });
+    ads_ = &ads;
 
     RunSettings rs;
     rs.mode = RunMode::Host;
@@ -218,6 +276,8 @@ class Session {
       AppRun run(rs);  // a new run: shared record assets start from their files
       if (opt_.localTime) engine::LocalClock::Set(*opt_.localTime);
       if (opt_.log) engine::AssetDb::Load<APPMANAGER>("config/APPMANAGER.asset.json")->isLogEnabled = true;
+      if (!opt_.adIds.empty())
+        ApplyAdIdSetting(*engine::AssetDb::Load<APPMANAGER>("config/APPMANAGER.asset.json"), opt_.adIds);
       engine::Engine& engine = run.engine();
       engine_ = &engine;
       engine.onUndeliverable = [this](const engine::HostMessage& m, const std::string& why) {
@@ -356,6 +416,26 @@ class Session {
       if (!opt_.wallClock) Frame();
       return;
     }
+    if (auto it = j.find("ads"); it != j.end()) {
+      try {
+        for (auto& [key, policy] : AdPolicies(*it)) ads_->SetPolicy(key, policy);
+      } catch (const std::invalid_argument& e) {
+        Error(std::string("\"ads\": ") + e.what());
+      }
+      return;
+    }
+    if (auto it = j.find("ad"); it != j.end()) {
+      using platform::ads::Drive;
+      Drive d;
+      if (*it == "watch") d = Drive::Watch;
+      else if (*it == "close") d = Drive::Close;
+      else if (*it == "destroy") d = Drive::Destroy;
+      else return Error("\"ad\" takes \"watch\", \"close\" or \"destroy\": " + Excerpt(line));
+      std::string why;
+      if (!ads_->DriveShown(d, why)) return Error("ad " + it->get<std::string>() + " refused: " + why);
+      if (!opt_.wallClock) Frame();  // the ad's callbacks come in the next frame
+      return;
+    }
     if (auto it = j.find("quit"); it != j.end()) {
       if (*it != true) return Error("\"quit\" takes true: " + Excerpt(line));
       quit_ = true;
@@ -371,11 +451,23 @@ class Session {
   }
   void Error(const std::string& text) { err_ << "quib host: " << text << '\n'; }
 
+  // The ad networks' own screens are never in a frame: the front end says
+  // what they do.
+  void ReportAd(const platform::ads::AdReport& r) {
+    Json j = {{"ad", r.ad}, {"network", platform::ads::NetworkName(r.network)}};
+    if (!r.format.empty()) j["format"] = r.format;
+    if (!r.unit.empty()) j["unit"] = r.unit;
+    if (!r.message.empty()) j["message"] = r.message;
+    if (!r.testDevices.empty()) j["testDevices"] = r.testDevices;
+    Reply(j);
+  }
+
   const HostOptions& opt_;
   std::ostream& out_;
   std::ostream& err_;
   std::shared_ptr<platform::JsonLinesHostPlugin> plugin_;
   platform::Platform* platform_ = nullptr;
+  platform::ads::AdSdk* ads_ = nullptr;
   engine::Engine* engine_ = nullptr;
   HostScreen* screen_ = nullptr;
   bool quit_ = false;

@@ -2,13 +2,15 @@
 // `quib host`: runs the system as the host app would embed it, speaking the
 // host protocol as JSON lines. In: {"to": object, "method": m, "arg": s} host
 // messages and control lines ({"advance": s}, {"pref": key}, {"inspect": path},
-// {"back": true}, {"quit": true}) and the screen's lines (app/HostScreen.h). Out: one line per host call, and one per
-// control answer. Engine log lines go to stderr.
+// {"back": true}, {"ads": {...}}, {"ad": "watch"}, {"quit": true}) and the screen's lines (app/HostScreen.h). Out: one line per host call, and one per
+// control answer, and one per ad network action or callback. Engine log lines
+// go to stderr.
 
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/LocalClock.h"
@@ -27,6 +29,9 @@ struct HostOptions {
   int screenWidth = 720, screenHeight = 1280;
   std::string productName = "Quib Lyrics";
   std::optional<engine::LocalDateTime> localTime;  // the run's local clock starts here
+  // What each ad network and format does ("A.rewarded" → "fill:3,manual").
+  std::vector<std::pair<std::string, std::string>> adPolicies;
+  std::string adIds;  // the live ad unit ids' setting (a JSON file), else $QUIB_AD_IDS
 };
 
 // The longest line read; a catalogue is far smaller. Longer lines are skipped

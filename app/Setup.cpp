@@ -22,6 +22,7 @@
 #include "engine/fx/register.h"
 #include "engine/ui/Register.h"
 #include "engine/view/EventSystem.h"
+#include "platform/ads/AdSdk.h"
 #include "engine/view/RenderSystem.h"
 #include "engine/view/SceneSnapshot.h"
 #include "shell/register.h"
@@ -76,6 +77,11 @@ AppRun::AppRun(const RunSettings& settings) {
   if (!settings.root.empty()) engine::AssetDb::SetRoot(settings.root);
   if (!settings.resources.empty()) engine::Resources::SetRoot(settings.resources);
   engine_ = std::make_unique<engine::Engine>(settings.engine);
+  // Ad callbacks first in the frame: what is asked in a frame answers in a later one.
+  if (settings.mode == RunMode::Host)
+    engine_->AddSystem(engine::FramePhase::Input, [] {
+      if (auto* ads = platform::ads::AdSdk::Current()) ads->Step();
+    });
   AddModuleSystems(*engine_);
   if (settings.mode != RunMode::ScenePng) audio_ = std::make_unique<engine::AudioSystem>(*engine_);
   if (settings.mode != RunMode::Beats) render_ = std::make_unique<engine::RenderSystem>(*engine_);

@@ -93,7 +93,8 @@ TEST_F(HostTest, HostedLaunchPostsQuibLaunchHoldsTheEditorAndShowsItOnTheHostsAn
   ASSERT_EQ(launch.size(), 1u);
   EXPECT_EQ(launch[0]["thread"], "ui");
   EXPECT_EQ(launch[0]["args"], Json::array({"activity"}));
-  EXPECT_EQ(r.IndexOf([](const Json& j) { return j.value("call", "") == "QuibLaunch"; }), 1);  // after setContext
+  EXPECT_EQ(r.IndexOf([](const Json& j) { return j.value("call", "") == "QuibLaunch"; }),
+            r.IndexOf([](const Json& j) { return j.value("call", "") == "setContext"; }) + 1);
   EXPECT_TRUE(r.Logged("Now Launch App"));
   int held = r.IndexOf([](const Json& j) { return IsScene(j, 0); });
   int shown = r.IndexOf([](const Json& j) { return IsScene(j, 1); });
@@ -306,6 +307,42 @@ TEST(HostOptions, LocalTimeIsReadOrRefusedNamingTheOption) {
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("--local-time"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(HostTest, AdPoliciesAndTheAdDriverAreControlLines) {
+  HostRun r = Host({"--ads", R"({"A.rewarded": "fill:3,manual", "B.interstitial": "nofill:No fill"})"},
+               "{\"ads\": {\"B.banner\": \"fill:2\"}}\n"
+               "{\"ads\": {\"A.video\": \"fill\"}}\n"
+               "{\"ads\": {\"B.interstitial\": \"fill,later\"}}\n"
+               "{\"ad\": \"watch\"}\n"
+               "{\"ad\": \"skip\"}\n"
+               "{\"advance\": 0.1}\n");
+  // Hosted, both networks start with the app.
+  EXPECT_EQ(r.lines[0], (Json{{"ad", "initialize"}, {"network", "A"}}));
+  EXPECT_EQ(r.lines[1], (Json{{"ad", "initialize"}, {"network", "B"}}));
+  EXPECT_NE(r.err.find("quib host: \"ads\": ad policy key 'A.video'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quib host: \"ads\": ad policy 'fill,later': when shown:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quib host: ad watch refused: no ad on show waits for the driver"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"ad\" takes \"watch\", \"close\" or \"destroy\""), std::string::npos) << r.err;
+
+  HostRun standalone = Host({"--standalone"}, "{\"advance\": 0.1}\n");
+  EXPECT_TRUE(standalone.lines.empty()) << "no network exists off the device";
+}
+
+TEST(HostOptions, AdPoliciesAndIdsAreCheckedBeforeTheRun) {
+  auto o = ParseHostOptions({"--ads", R"({"A.rewarded": "fill:3,manual"})"});
+  ASSERT_EQ(o.adPolicies.size(), 1u);
+  EXPECT_EQ(o.adPolicies[0], (std::pair<std::string, std::string>{"A.rewarded", "fill:3,manual"}));
+  auto file = std::filesystem::temp_directory_path() / ("quib-ads-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"B.interstitial": "fill,destroyed"})";
+  EXPECT_EQ(ParseHostOptions({"--ads", file.string()}).adPolicies[0].second, "fill,destroyed");
+  for (const char* bad : {R"({"A.rewarded": "fill,destroyed"})", R"({"A.rewarded": 3})", "[1]", "/no/such/file"})
+    EXPECT_THROW(ParseHostOptions({"--ads", bad}), std::invalid_argument) << bad;
+  std::ofstream(file) << R"({"GoogleTestRewardId": "other"})";
+  EXPECT_THROW(ParseHostOptions({"--ad-ids", file.string()}), std::invalid_argument);
+  std::ofstream(file) << R"({"isTestEnabled": false, "GoogleRewardId": "live-1"})";
+  EXPECT_EQ(ParseHostOptions({"--ad-ids", file.string()}).adIds, file.string());
+  std::filesystem::remove(file);
 }
 
 }  // namespace
