@@ -38,8 +38,22 @@ class ImageLoader : public engine::Component {
   void Awake() override { instance = this; }
   bool WantsUpdate() const override { return false; }
 
+  // One photo, for the theme on show and the theme miniatures.
+  void GetSelectedImgPath(const std::string& imgPath);
+  // Several photos joined by "?", for the transition on show and its miniatures.
+  void GetSelectedMultipleImagePath(const std::string& imagesPath);
+  void LoadPhoto(const engine::AssetPtr<engine::SpriteAsset>& sprite);
+  void LoadImagesInPreview(const engine::AssetPtr<engine::SpriteAsset>& sprite);
+  void LoadFrameImagesInPreview(const engine::AssetPtr<engine::SpriteAsset>& sprite);
+  // The host's "the photo choice ended without a new photo": undoes what
+  // opening it did (loading cover, muted song) and restarts a slideshow.
+  void NothingIsChanged();
   // The host's "the photo choice ended without a change": unmutes the song.
   void OnNotChangeInImage();
+
+  engine::Routine LoadImage(std::string str);
+  engine::Routine SetImageInsideMainPreview(std::vector<float> lstOfFloat);
+  engine::Routine setImageIntpTranscationManager(std::vector<float> lstOfFloat);
 
   // Reads one photo file into a sprite (whole picture, pivot at the centre,
   // 100 pixels per unit): the bytes now, the picture 0.1 s later. Logs
