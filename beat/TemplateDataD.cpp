@@ -1,5 +1,7 @@
 #include "beat/TemplateDataD.h"
 
+#include "beat/UserBeatSettings.h"
+
 namespace quib {
 
 engine::Ref<TemplateDataD> TemplateDataD::instance;
@@ -11,6 +13,14 @@ void TemplateDataD::Fields(engine::FieldVisitor& v) {
   engine::Field(v, "_myLyricSynchronizer", _myLyricSynchronizer);
   engine::Field(v, "_LensFlares", _LensFlares);
   engine::Field(v, "_Camera", _Camera);
+}
+
+void TemplateDataD::Start() { StartCoroutine(AnnounceAfterFirstFrame(), "AnnounceAfterFirstFrame"); }
+
+engine::Routine TemplateDataD::AnnounceAfterFirstFrame() {
+  // The placeholders of this template start in the same frame as it does.
+  co_await engine::NextFrame{};
+  if (auto* applier = UserBeatSettings::Current()) applier->ApplyToPlacedTemplate(*this);
 }
 
 }  // namespace quib

@@ -9,6 +9,7 @@
 #include "beat/SynchronizablePlugins.h"
 #include "beat/WaterMarkPosition.h"
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/fx/LensFlare.h"
 #include "engine/ui/Camera.h"
 
@@ -31,7 +32,11 @@ class TemplateDataD : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override { instance = this; }
+  void Start() override;
   bool WantsUpdate() const override { return false; }
+
+ private:
+  engine::Routine AnnounceAfterFirstFrame();
 };
 
 }  // namespace quib

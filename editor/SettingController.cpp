@@ -141,10 +141,12 @@ void SettingController::Methods(engine::MethodTable& t) {
   t.Method("ChooseRandome", [this] { ChooseRandome(); });
   t.Method("FinalExport", [this] { FinalExport(); });
   t.Method("OnClickDirectExportVideo", [this] { OnClickDirectExportVideo(); });
+  BeatMethods(t);
 }
 
 void SettingController::Awake() {
   instance = this;
+  UserBeatSettings::Register(this);
   engine::Screen::set_sleepTimeout(-1);  // never sleep while the user edits
 }
 

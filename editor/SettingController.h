@@ -24,14 +24,16 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMesh.h"
 #include "engine/ui/UiImage.h"
+#include "beat/TemplateDataD.h"
+#include "beat/UserBeatSettings.h"
+#include "composition/ImageSetupManager.h"
 #include "editor/PopUpDetails.h"
 
 namespace quib {
 
-class ImageSetupManager;
 class ThemeDetails;
 
-class SettingController : public engine::Component {
+class SettingController : public engine::Component, public UserBeatSettings {
   QUIB_COMPONENT(SettingController)
 
  public:
@@ -155,10 +157,22 @@ class SettingController : public engine::Component {
   bool IsFramePanelOpen() const;
   bool IsStripShown() const;
 
-  // The beat slider's threshold to every user-adjustable effect of a theme or
-  // a transition; a failure goes to the caller.
+  // The beat and simulation sliders (SettingControllerBeat.cpp). The beat
+  // slider's value is the threshold itself; the simulation slider's is kept
+  // with its sign and its magnitude is the speed.
+  void BeatsController();
+  void ApplyBeatSettingForParticles(TemplateDataD* templateData);
+  // A failure in these two goes to the caller.
   void ApplyingBeatSettingForTheme(ThemeDetails& themeDetails);
   void ApplyingBeatSettingForMultipleTheme(ImageSetupManager& imgSetupManager);
+  void SimulationController();
+  // Back to the song's suggested threshold when it has one, else 14.
+  void RefreshBeatsSlider();
+  void RefreshSimulationSlider();
+  // A template's placeholders have entered their effects: the current slider
+  // values again, in the order the loader applies them.
+  void ApplyToPlacedTemplate(TemplateDataD& templateData) override;
+  void BeatMethods(engine::MethodTable& t);
 
  private:
   void ResetButton(int i);

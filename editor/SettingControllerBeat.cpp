@@ -1,37 +1,111 @@
-#include <cmath>
+// The beat and simulation sliders: their values as the thresholds and
+// particle speeds of the user-adjustable effects on show, and the same rules
+// applied again with the stored values to what the export scene places.
 
-#include "composition/ImageSetupManager.h"
+#include <cmath>
+#include <stdexcept>
+
+#include "composition/AudioHelperMain.h"
+#include "editor/BeatSettingWalk.h"
 #include "editor/SettingController.h"
-#include "editor/ThemeDetails.h"
+#include "shell/ExportController.h"
+#include "shell/LoggerHelper.h"
 
 namespace quib {
+
 namespace {
 
-// A threshold set by the user replaces the one the song would suggest.
-template <class... Lists>
-void SetUserThreshold(float bias, const Lists&... lists) {
-  auto walk = [bias](const auto& list) {
-    for (auto& effect : list)
-      if (effect->_IsAffectedToUserSetting) {
-        effect->bias = bias;
-        effect->autoBias = false;
-      }
-  };
-  (walk(lists), ...);
+constexpr float kBeatReset = 14;
+constexpr float kSimulationReset = 8;
+
+template <class T>
+T& Required(T* p) {
+  if (!p) throw engine::NullReferenceError("Object reference not set to an instance of an object");
+  return *p;
 }
 
 }  // namespace
 
-void SettingController::ApplyingBeatSettingForTheme(ThemeDetails& d) {
-  SetUserThreshold(std::fabs(sliderBeat->value()), d.effectSyncWithColor, d.effectWithFilleImage, d.effectWithLight,
-                   d.effectWithGivenAxis, d.effectObjectVibration, d.effectWithLensFlareBright, d.effetcMTone,
-                   d.grayscaleTone);
+void SettingController::BeatMethods(engine::MethodTable& t) {
+  t.Method("BeatsController", [this] { BeatsController(); });
+  t.Method("SimulationController", [this] { SimulationController(); });
+  t.Method("RefreshBeatsSlider", [this] { RefreshBeatsSlider(); });
+  t.Method("RefreshSimulationSlider", [this] { RefreshSimulationSlider(); });
 }
 
-void SettingController::ApplyingBeatSettingForMultipleTheme(ImageSetupManager& m) {
-  SetUserThreshold(std::fabs(sliderBeat->value()), m.audioSyncWithColor, m.audioSyncWithImageFillAmount,
-                   m.audioSyncWithLight, m.audioSyncWithGivenAxis, m.audioSyncWithRandomLocalPos,
-                   m.audioSyncWithLensFlareBright, m.audioSyncWithMtone);
+void SettingController::BeatsController() {
+  ExportController::instance->beatValue = std::fabs(sliderBeat->value());
+  // Each step on its own: no theme on show must not keep the transition unset.
+  try {
+    ApplyBeatSettingForParticles(selectedTemplate->GetComponent<TemplateDataD>());
+  } catch (const std::exception&) {
+  }
+  try {
+    ApplyingBeatSettingForTheme(Required(selectedPrefabTheme->GetComponent<ThemeDetails>()));
+  } catch (const std::exception&) {
+  }
+  try {
+    ApplyingBeatSettingForMultipleTheme(Required(selectedTranscation->GetComponent<ImageSetupManager>()));
+  } catch (const std::exception&) {
+  }
+}
+
+void SettingController::ApplyBeatSettingForParticles(TemplateDataD* templateData) {
+  try {
+    const float v = std::fabs(sliderBeat->value());
+    const auto& p = Required(templateData).AllUsedSynchronizablePlugins;
+    SetFlaggedThresholds(v, p._SynchronizeParticle, p._SynchronizeParticleNoice, p._SynchronizeColors,
+                         p._SynchronizeImageFill, p._SynchronizeLight, p._SynchronizeScale, p._SynchronizeVibration,
+                         p._SynchronizeUiEffectToneMode, p._SynchronizeGrayscaleToneMode, p._SynchronizeFlare,
+                         p._SynchronizeRotation, p._SynchronizePosition, p._SynchronizeParticleSize,
+                         p._SynchronizeUIGradient);
+  } catch (const std::exception& e) {
+    PrintLog(std::string("Found Error or ApplyBeatSettingForParticles ") + e.what());
+  }
+}
+
+void SettingController::ApplyingBeatSettingForTheme(ThemeDetails& themeDetails) {
+  SetThemeThresholds(themeDetails, std::fabs(sliderBeat->value()));
+}
+
+void SettingController::ApplyingBeatSettingForMultipleTheme(ImageSetupManager& imgSetupManager) {
+  SetTransitionThresholds(imgSetupManager, std::fabs(sliderBeat->value()));
+}
+
+void SettingController::SimulationController() {
+  try {
+    ExportController::instance->simulationValue = sliderSimulation->value();
+    const float v = std::fabs(sliderSimulation->value());
+    const auto& p = Required(selectedTemplate->GetComponent<TemplateDataD>()).AllUsedSynchronizablePlugins;
+    for (const auto& ref : p._SynchronizeParticle) {
+      auto& e = *ref;
+      if (e._IsAffectedToUserSetting) e.max = v;
+    }
+    for (const auto& ref : p._SynchronizeParticleNoice) {
+      auto& e = *ref;
+      if (!e._IsAffectedToUserSetting) continue;
+      SetThreshold(e, v);
+      e._beatNoice = {v, v, v};
+    }
+  } catch (const std::exception& e) {
+    PrintLog(std::string("Found Error on SimulationController()") + e.what());
+  }
+}
+
+void SettingController::RefreshBeatsSlider() {
+  float reset = kBeatReset;
+  const auto& song = AudioHelperMain::instance ? AudioHelperMain::instance->audioSourceAndroid : nullptr;
+  if (song && song->clip) {
+    if (auto suggested = song->clip->SuggestedBias()) reset = *suggested;
+  }
+  sliderBeat->set_value(reset);
+}
+
+void SettingController::RefreshSimulationSlider() { sliderSimulation->set_value(kSimulationReset); }
+
+void SettingController::ApplyToPlacedTemplate(TemplateDataD& templateData) {
+  ApplyBeatSettingForParticles(&templateData);
+  SimulationController();
 }
 
 }  // namespace quib

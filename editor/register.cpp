@@ -1,6 +1,9 @@
 #include "editor/register.h"
 
 #include "editor/ImageLoader.h"
+#include "editor/ExportBeatSettings.h"
+#include "editor/FrameManager.h"
+#include "editor/LayerManagement.h"
 #include "editor/PopUpDetails.h"
 #include "editor/Projector.h"
 #include "editor/SetResolution.h"
@@ -19,6 +22,9 @@ namespace quib {
 void RegisterEditorTypes() {
   using engine::TypeRegistry;
   TypeRegistry::RegisterComponent<ImageLoader>();
+  TypeRegistry::RegisterComponent<ExportBeatSettings>();
+  TypeRegistry::RegisterComponent<FrameManager>();
+  TypeRegistry::RegisterComponent<LayerManagement>();
   TypeRegistry::RegisterComponent<PopUpDetails>();
   TypeRegistry::RegisterComponent<Projector>();
   TypeRegistry::RegisterComponent<SettingController>();

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "composition/AudioHelperMain.h"
+#include "editor/SettingController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Run.h"
@@ -67,6 +70,25 @@ class EditorTestEngine : public ::testing::Test {
     return go;
   }
   static void Wake(engine::GameObject* go) { go->SetActive(true); }
+
+  // The editor's song source.
+  engine::AudioSource* Song() {
+    auto* go = engine_->CreateObject("AudioHelperMain");
+    auto* source = go->AddComponent<engine::AudioSource>();
+    go->AddComponent<quib::AudioHelperMain>()->audioSourceAndroid = source;
+    return source;
+  }
+  // The editor's controller with the references `fill` sets, awake but kept
+  // out of the frame: its own start-up needs the whole screen.
+  template <class Fill>
+  quib::SettingController* Controller(Fill fill) {
+    auto* go = Sleeping("SettingController");
+    auto* sc = go->AddComponent<quib::SettingController>();
+    fill(*sc);
+    Wake(go);
+    sc->set_enabled(false);
+    return sc;
+  }
 
   fs::path dir_;
   std::unique_ptr<engine::Engine> engine_;
