@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/PngFile.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/view/EventSystem.h"
 #include "engine/view/RenderSystem.h"
 
@@ -66,6 +67,22 @@ bool HostScreen::Handle(const Json& j, const std::string& text) {
     if (auto why = events_.WhyNotPressable(*button, &at)) return hooks_.error("click " + path + " refused: " + *why), true;
     events_.Tap(at);
     Deliver();
+    return true;
+  }
+  if (auto it = j.find("slider"); it != j.end()) {
+    const Json value = j.value("value", Json());
+    if (!it->is_string() || !value.is_number() || !std::isfinite(value.get<double>()))
+      return hooks_.error("\"slider\" takes an object path and a \"value\" number: " + text), true;
+    const std::string path = it->get<std::string>();
+    engine::GameObject* o = engine_.FindAny(path);
+    if (!o) return hooks_.error("slider " + path + " refused: no object of that name"), true;
+    auto* slider = o->GetComponent<engine::Slider>();
+    if (!slider) return hooks_.error("slider " + path + " refused: not a slider"), true;
+    if (!o->activeInHierarchy() || !slider->enabled()) return hooks_.error("slider " + path + " refused: hidden"), true;
+    if (!slider->IsInteractable()) return hooks_.error("slider " + path + " refused: not interactable"), true;
+    // Where a drag would have left it: its handlers run only when the value changes.
+    slider->set_value(value.get<float>());
+    hooks_.frame();
     return true;
   }
   if (auto it = j.find("screenshot"); it != j.end()) {

@@ -2,7 +2,9 @@
 // The `quib host` lines through which a user's finger and eyes reach the
 // screen: {"tap": [x, y]}, {"drag": {"from": [x, y], "to": [x, y],
 // "seconds": s}}, {"click": "object path"} (pressed where a finger would
-// press it, refused with one stderr line when a user could not), and
+// press it, refused with one stderr line when a user could not),
+// {"slider": "object path", "value": v} (the slider left at v, as a finished
+// drag leaves it), and
 // {"screenshot": "PATH.png"} (the screen as the user sees it now, answered
 // with {"screenshot": PATH}). Pixels are screen pixels from the top-left.
 // Under the fixed clock each line runs the frames that deliver it; under the

@@ -8,6 +8,8 @@
 #include "beat/TemplateDataD.h"
 #include "editor/CatalogueLinks.h"
 #include "editor/LocalPlace.h"
+#include "editor/ThemeManager.h"
+#include "editor/TransactionManager.h"
 #include "engine/anim/Tweens.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -139,6 +141,8 @@ void SettingController::Methods(engine::MethodTable& t) {
   t.Method("OnReplayClick", [this] { OnReplayClick(); });
   t.Method("LoadOldTemplate", [this] { LoadOldTemplate(); });
   t.Method("ChooseRandome", [this] { ChooseRandome(); });
+  t.Method("LoadThemeById", [this] { LoadThemeById(); });
+  t.Method("LoadTranscationBYId", [this] { LoadTranscationBYId(); });
   t.Method("FinalExport", [this] { FinalExport(); });
   t.Method("OnClickDirectExportVideo", [this] { OnClickDirectExportVideo(); });
   BeatMethods(t);
@@ -458,9 +462,10 @@ void SettingController::ShowAudioPanel() {
 void SettingController::OnReplayClick() {
   engine::Engine::Get().set_timeScale(1);
   Song().Play();
-  // The transition manager restarts the slideshow in the preview, then in
-  // the template, on this event.
-  if (ExportController::instance->selectedMultipleImage) AudioHelperMain::instance->slideshowRestart.Raise();
+  if (ExportController::instance->selectedMultipleImage) {
+    TransactionManager::instance->RestartTransactionInPreview();
+    TransactionManager::instance->RestartTransactionInPrafab();
+  }
   auto* sync = dynamic_cast<LyricalSync*>(TemplateDataD::instance->_myLyricSynchronizer.Get());
   if (!sync) throw engine::NullReferenceError("the template on show has no lyrics synchroniser");
   sync->ResetAnimation();
@@ -478,6 +483,9 @@ void SettingController::ChooseRandome() {
   const int pick = engine::Engine::Get().RandomRange(0, static_cast<int>(others.size()));
   TemplateSelection::Checked().FindAndLoadTemplateForTransaction(others[pick], false, -1);
 }
+
+void SettingController::LoadThemeById() { ThemeManager::instance->LoadThemeById(51); }
+void SettingController::LoadTranscationBYId() { TransactionManager::instance->LoadTransactionById(3); }
 
 void SettingController::FinalExport() {
   isInteruppt = false;

@@ -143,6 +143,10 @@ class SettingController : public engine::Component, public UserBeatSettings {
   void OnReplayClick();
   void LoadOldTemplate();
   void ChooseRandome();
+  // Theme 51 and transition 3; no button offers them, as the other photo
+  // mode would show what the export does not make.
+  void LoadThemeById();
+  void LoadTranscationBYId();
   void FinalExport();
   void OnClickDirectExportVideo();
 

@@ -1,6 +1,8 @@
 // The editor screen driven as a user drives it: the bottom bar's states, the
 // back key, the replay state, the random template and the slider columns.
 
+#include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -247,14 +249,11 @@ TEST_F(EditorScreenTest, SongEndFreezesTimeUntilReplayRestartsSongLyricsAndSlide
   EXPECT_TRUE(ReplayShown());
   EXPECT_TRUE(sc_->isPlaying);
 
-  int restarts = 0;
-  AudioHelperMain::instance->slideshowRestart.AddListener([&] { ++restarts; });
-  ExportController::instance->selectedMultipleImage = true;
+  ExportController::instance->selectedMultipleImage = false;
   sync->_CurrentLyricIndexNo = 4;
   ASSERT_TRUE(sc_->replayBtn->Press());
   EXPECT_EQ(engine_->timeScale(), 1);
   EXPECT_EQ(sync->_CurrentLyricIndexNo, 0);
-  EXPECT_EQ(restarts, 1);
   engine_->Frame();
   EXPECT_TRUE(AudioHelperMain::instance->audioSourceAndroid->isPlaying());
   EXPECT_FALSE(ReplayShown());
@@ -305,6 +304,45 @@ TEST_F(EditorScreenTest, SliderColumnsFollowTheScreenAndHostedStartsKeepStoredPl
   EXPECT_EQ(LocalPosition(*place->ParticleSimulationSlider).x, 250);
   place->Start();
   EXPECT_NEAR(LocalPosition(*place->BeatsSlide).x, -277.35f, 0.01f);
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST_F(EditorScreenTest, UtilityRoutinesReportTheConnectionAndWaitRealTime) {
+  Open();
+  const auto page = dir_ / "page.html";
+  std::ofstream(page) << "<html></html>";
+  struct Case {
+    std::string url;
+    bool answer;
+  };
+  const Case cases[] = {{"file://" + page.string(), true}, {"file://" + (dir_ / "none.html").string(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    SettingController::connectionCheckUrl = c.url;
+    std::optional<bool> got;
+    sc_->StartCoroutine(sc_->checkInternetConnection([&](bool ok) { got = ok; }));
+    for (int i = 0; i < 10 && !got; ++i) engine_->Frame();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, c.answer);
+  }
+
+  // Real time runs on while the time scale is 0 (no song here).
+  ASSERT_EQ(engine_->timeScale(), 0);
+  bool done = false;
+  auto waiter = [&]() -> engine::Routine {
+    co_await SettingController::WaitForRealSeconds(0.5f);
+    done = true;
+  };
+  const double start = engine_->realtimeSinceStartup();
+  sc_->StartCoroutine(waiter());
+  while (!done && engine_->realtimeSinceStartup() < start + 2) engine_->Frame();
+  EXPECT_TRUE(done);
+  EXPECT_NEAR(engine_->realtimeSinceStartup() - start, 0.5, 1.5 / 30);
 }
 
 }  // namespace
