@@ -8,6 +8,7 @@
 #include "catalogue/CategoryManagement.h"
 #include "catalogue/records/TemplateButtonDetails.h"
 #include "editor/LocalPlace.h"
+#include "editor/SettingController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
@@ -54,7 +55,14 @@ void LoadJsonData::Methods(engine::MethodTable& t) {
   t.Host("LoadJson", [this](const std::string& s) { LoadJson(s); });
 }
 
-void LoadJsonData::Awake() { instance = this; }
+void LoadJsonData::Awake() {
+  instance = this;
+  // The strip's nearness check measures from the editor's reference point.
+  TemplateButtonDetails::referencePoint = [] {
+    auto* editor = SettingController::instance.Get();
+    return editor ? editor->pointCheck.Get() : nullptr;
+  };
+}
 
 void LoadJsonData::Start() {
   if (!engine::Application::IsHosted()) GetStringForPC();
@@ -147,11 +155,21 @@ void LoadJsonData::AddLyricsButtons(const std::vector<LyricsTemplate>& lstOfPart
 
     if (!particalPrefabById.emplace(id, engine::Ref<engine::GameObject>(button)).second)
       throw engine::ArgumentError("An item with the same key has already been added. Key: " + std::to_string(id));
+    BindButtons(entry, *details);
   }
   if (setAsFirstSibling)
     for (size_t i = 0; i < made.size(); ++i)
       if (auto* b = made[i].Get()) b->transform().SetSiblingIndex(static_cast<int>(i));
   SortGameObject(parentGO);
+}
+
+void LoadJsonData::BindButtons(const LyricsTemplate& entry, TemplateButtonDetails& details) {
+  engine::Ref<TemplateButtonDetails> button(&details);
+  // The id goes as a 16-bit number: one beyond that fails when pressed.
+  details.downloadButton->onClick.AddListener([button, entry] {
+    button->DownloadWebTemplate(entry.downloadWebUrl, entry.prefbName, ToInt16(entry.UniqueIDNo), entry.BundlePath,
+                                button->downloadPercentage.Get(), &button->gameObject(), entry.isLocked);
+  });
 }
 
 void LoadJsonData::SortGameObject(engine::GameObject* go) {

@@ -15,6 +15,8 @@
 
 namespace quib {
 
+class TemplateButtonDetails;
+
 class LoadJsonData : public engine::Component {
   QUIB_COMPONENT(LoadJsonData)
 
@@ -41,6 +43,10 @@ class LoadJsonData : public engine::Component {
   static bool IsExist(int32_t str, const std::vector<int32_t>& lstOfId);
   void SortGameObject(engine::GameObject* go);
   void GetStringForPC();
+
+ private:
+  // The presses of one catalogue button.
+  void BindButtons(const LyricsTemplate& entry, TemplateButtonDetails& details);
 };
 
 }  // namespace quib

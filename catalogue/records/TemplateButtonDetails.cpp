@@ -24,6 +24,11 @@ void TemplateButtonDetails::Fields(engine::FieldVisitor& v) {
   Field(v, "isLocked", isLocked);
 }
 
+void TemplateButtonDetails::RuntimeState(engine::FieldVisitor& v) {
+  engine::Field(v, "downloading", downloading_);
+  engine::Field(v, "thumbnailDownloading", thumbDownloading_);
+}
+
 bool TemplateButtonDetails::IsWebUrl(const std::string& url) {
   isWebUrl = url.starts_with("http://") || url.starts_with("https://");
   return isWebUrl;

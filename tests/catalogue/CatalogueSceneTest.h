@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Setup.h"
@@ -46,6 +48,7 @@ class CatalogueSceneTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     fs::create_directories(dir_ / "prefs");
+    for (const char* d : {"bundles", "thumbs", "cache"}) fs::create_directories(dir_ / d);
     std::ofstream(dir_ / "empty.scene.json") << R"({"objects": []})";
     // What the component reads before its first frame off the device.
     std::ofstream(dir_ / "data" / "ParticleJsonOnLoad.json") << R"({"LyricsTemplates": [], "orderList": []})";
@@ -55,7 +58,8 @@ class CatalogueSceneTest : public ::testing::Test {
     savedApp_ = app;
     app.streamingAssetsPath = (dir_ / "data").string();
     app.persistentDataPath = (dir_ / "prefs").string();
-    app.temporaryCachePath = dir_.string();
+    app.temporaryCachePath = (dir_ / "cache").string();
+    app.thumbnailPath = (dir_ / "thumbs").string();
     engine::EngineSettings s;
     s.clock = engine::ClockKind::Fixed;
     s.scenes = {"empty.scene.json", "empty.scene.json"};
@@ -130,6 +134,16 @@ class CatalogueSceneTest : public ::testing::Test {
     return it->second->GetComponent<quib::TemplateButtonDetails>();
   }
   static bool Shown(const engine::Component* c) { return c->gameObject().activeSelf(); }
+
+  // Frames until `done`, pausing between them so a server on another thread runs.
+  template <class F>
+  bool FramesUntil(F done, int most = 3000) {
+    for (int i = 0; i < most && !done(); ++i) {
+      engine_->Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
 
   fs::path dir_;
   engine::AppFacts savedApp_;
