@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/PhotoFiles.h"
 #include "tests/support/ZipFiles.h"
 

@@ -11,7 +11,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/assets/TextureAsset.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/PhotoFiles.h"
 #include "tests/support/ZipFiles.h"
 
