@@ -4,6 +4,7 @@
 #include "editor/ExportBeatSettings.h"
 #include "editor/FrameManager.h"
 #include "editor/LayerManagement.h"
+#include "editor/LoadTemplate.h"
 #include "editor/PopUpDetails.h"
 #include "editor/Projector.h"
 #include "editor/SetResolution.h"
@@ -25,6 +26,7 @@ void RegisterEditorTypes() {
   TypeRegistry::RegisterComponent<ExportBeatSettings>();
   TypeRegistry::RegisterComponent<FrameManager>();
   TypeRegistry::RegisterComponent<LayerManagement>();
+  TypeRegistry::RegisterComponent<LoadTemplate>();
   TypeRegistry::RegisterComponent<PopUpDetails>();
   TypeRegistry::RegisterComponent<Projector>();
   TypeRegistry::RegisterComponent<SettingController>();
