@@ -2,6 +2,7 @@
 
 #include "catalogue/CategoryManagement.h"
 #include "catalogue/LoadJsonData.h"
+#include "catalogue/TemplateList.h"
 #include "engine/core/Registry.h"
 
 namespace quib {
@@ -10,6 +11,7 @@ void RegisterCatalogueTypes() {
   using engine::TypeRegistry;
   TypeRegistry::RegisterComponent<CategoryManagement>();
   TypeRegistry::RegisterComponent<LoadJsonData>();
+  TypeRegistry::RegisterComponent<TemplateList>();
 }
 
 }  // namespace quib

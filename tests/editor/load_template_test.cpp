@@ -29,6 +29,7 @@
 #include "shell/ExportController.h"
 #include "shell/LoggerHelper.h"
 #include "tests/support/PhotoFiles.h"
+#include "tests/scenes/LoaderScene.h"
 #include "tests/support/ZipFiles.h"
 
 namespace quib {
@@ -75,57 +76,8 @@ std::vector<ZipEntry> BundleEntries(const std::string& name, const std::string& 
   };
 }
 
-class LoadTemplateTest : public ::testing::Test {
+class LoadTemplateTest : public test::LoaderScene {
  protected:
-  void SetUp() override {
-    engine::Log::SetStderr(false);
-    dir_ = fs::temp_directory_path() / ("quib-loader-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "empty.scene.json") << R"({"objects": []})";
-    app::RunSettings s;
-    s.mode = app::RunMode::Host;
-    s.root = dir_.string();
-    s.engine.clock = engine::ClockKind::Fixed;
-    s.engine.scenes = {"empty.scene.json", "empty.scene.json"};
-    run_.emplace(s);
-    auto& e = run_->engine();
-    e.ReplaceActiveScene(1, "empty.scene.json");
-
-    auto* shell = e.CreateObject("Shell");
-    selection_ = shell->AddComponent<ExportController>();
-    auto config = std::make_shared<APPMANAGER>();
-    config->isLogEnabled = true;
-    shell->AddComponent<LoggerHelper>()->appManager = config;
-
-    auto* song = e.CreateObject("AudioHelper");
-    source_ = song->AddComponent<engine::AudioSource>();
-    std::vector<float> silence(static_cast<size_t>(48000 * 2), 0.0f);
-    source_->clip = std::make_shared<engine::AudioClipAsset>(
-        std::make_shared<engine::AudioClip>("silence", engine::AudioSystem::OutputFormat(), silence));
-    song->AddComponent<AudioHelperMain>()->audioSourceAndroid = source_;
-
-    auto* editor = e.CreateObject("Editor");
-    cover_ = e.CreateObject("Cover", &editor->transform());
-    cover_->SetActive(false);
-    preview_ = e.CreateObject("Preview", &editor->transform(), true);
-    unlockPreview_ = e.CreateObject("UnlockPreview", &editor->transform(), true);
-    setting_ = editor->AddComponent<SettingController>();
-    setting_->_PreviewLoadingPanel = cover_;
-    setting_->previewSystem = unlockPreview_;
-    setting_->templateSelectedBorder = std::make_shared<engine::SpriteAsset>();
-    setting_->templateUnSelectBorder = std::make_shared<engine::SpriteAsset>();
-    texture_ = std::make_shared<engine::RenderTexture>(72, 128);
-    editor->AddComponent<Projector>()->rednTexture = texture_;
-    loader_ = editor->AddComponent<LoadTemplate>();
-    loader_->particleSystem = preview_;
-    e.Frame();
-  }
-  void TearDown() override {
-    run_.reset();
-    fs::remove_all(dir_);
-    engine::Log::SetStderr(true);
-  }
-
   std::string WriteBundle(const std::string& file, const std::vector<uint8_t>& bytes) {
     test::WriteBytes((dir_ / file).string(), bytes);
     return (dir_ / file).string();
@@ -154,18 +106,6 @@ class LoadTemplateTest : public ::testing::Test {
     run_->engine().Frame();
     return texture_->Target();
   }
-
-  fs::path dir_;
-  std::optional<app::AppRun> run_;
-  ExportController* selection_ = nullptr;
-  SettingController* setting_ = nullptr;
-  LoadTemplate* loader_ = nullptr;
-  engine::AudioSource* source_ = nullptr;
-  engine::GameObject* cover_ = nullptr;
-  engine::GameObject* preview_ = nullptr;
-  engine::GameObject* unlockPreview_ = nullptr;
-  engine::RenderTexturePtr texture_;
-  engine::LogCapture log_;
 };
 
 bool SamePixels(const engine::Image& a, const engine::Image& b) {

@@ -36,9 +36,10 @@ std::vector<std::string> With(std::vector<std::string> base, std::initializer_li
   return base;
 }
 
-const std::vector<std::string> kTestsMayUse =
+const std::vector<std::string> kSuiteSetUpMayUse =
     With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/", "catalogue", "composition", "editor", "export", "app",
                    "tests/support"});
+const std::vector<std::string> kTestsMayUse = With(kSuiteSetUpMayUse, {"tests/scenes"});
 
 // Lowest first.
 const std::vector<ModuleRow> kModules = {
@@ -75,6 +76,8 @@ const std::vector<ModuleRow> kModules = {
     {"fuzz", With(kSystem, {"shell/records"})},
     {"bench", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/", "composition", "editor", "export", "app"})},
     {"tests/support", {"engine/render"}},
+    // Scenes made in code that suites of several folders share (headers only).
+    {"tests/scenes", kSuiteSetUpMayUse},
     // Tests observe a module through whatever runs it; they are leaves that
     // nothing includes.
     {"tests", kTestsMayUse},

@@ -1,0 +1,104 @@
+#include "catalogue/TemplateList.h"
+
+#include "editor/LoadTemplate.h"
+#include "engine/core/Engine.h"
+#include "shell/DoNotDestroyee.h"
+#include "shell/ExportController.h"
+#include "shell/PlayerPrefsHelper.h"
+
+namespace quib {
+
+engine::Ref<TemplateList> TemplateList::instance;
+
+void LyricsSession::Fields(engine::FieldVisitor& v) {
+  engine::Field(v, "id", id);
+  engine::Field(v, "prefab", prefab);
+  engine::Field(v, "button", button);
+  engine::Field(v, "descriptor", descriptor);
+}
+
+void TemplateList::Fields(engine::FieldVisitor& v) {
+  engine::Field(v, "_lyricTemplateButton", _lyricTemplateButton);
+  engine::Field(v, "lyricButtonParent", lyricButtonParent);
+  engine::Field(v, "_particlePrefab", _particlePrefab);
+  engine::Field(v, "allAvailableTemplates", allAvailableTemplates);
+  engine::Field(v, "lstOfLyricsSession", lstOfLyricsSession);
+  engine::Field(v, "_ParticleButtonList", _ParticleButtonList);
+}
+
+namespace {
+
+void Show(const engine::Ref<engine::Button>& button, bool on) {
+  if (auto* b = button.Get()) b->gameObject().SetActive(on);
+}
+
+}  // namespace
+
+void TemplateList::GenerateTemplateList() {
+  if (_particlePrefab.empty()) return;
+  lstOfLyricsSession.clear();
+  auto& engine = engine::Engine::Get();
+  for (const auto& entry : _particlePrefab) {
+    std::shared_ptr<TemplatePrefab> descriptor = entry.shared();
+    engine::GameObject* button = engine.Instantiate(*_lyricTemplateButton, &lyricButtonParent->transform());
+    button->transform().localScale = engine::Vec3::One();
+    auto& details = *button->GetComponent<TemplateButtonDetails>();
+    details.Thumbnail->sprite = descriptor->_Thumbnail;
+    details.ParticleName->text = descriptor->_Name;
+    details.uniqueId = descriptor->UniqueID;
+    button->name = std::to_string(descriptor->UniqueID);
+
+    if (descriptor->_UnlockDefault) {
+      descriptor->_IsUnlocked = true;
+      Show(details.SelectParticleButton, true);
+    } else if (PlayerPrefsHelper::instance->CheckTemplateIsUnlock(descriptor->UniqueID)) {
+      Show(details.SelectParticleButton, true);
+      Show(details.UnlockButton, false);
+      descriptor->_IsUnlocked = true;
+    } else if (DoNotDestroyee::instance && DoNotDestroyee::instance->isUnlockAllLyricTemplate) {
+      Show(details.SelectParticleButton, true);
+      Show(details.UnlockButton, false);
+    } else {
+      Show(details.SelectParticleButton, false);
+      Show(details.UnlockButton, true);
+    }
+
+    _ParticleButtonList.push_back(button);
+    allAvailableTemplates.push_back(&details);
+    const engine::GameObject* prefab = descriptor->Prefab ? descriptor->Prefab->root.get() : nullptr;
+    LyricsSession session;
+    session.id = descriptor->UniqueID;
+    session.prefab = const_cast<engine::GameObject*>(prefab);
+    session.button = button;
+    session.descriptor = descriptor;
+    lstOfLyricsSession.push_back(session);
+
+    engine::Ref<TemplateList> self = this;
+    engine::Ref<engine::GameObject> buttonRef = button;
+    if (auto* select = details.SelectParticleButton.Get())
+      select->onClick.AddListener([self, buttonRef, descriptor] {
+        const auto& tree = descriptor->Prefab;
+        if (!tree || !tree->root) throw engine::NullReferenceError("template " + descriptor->_Name + " has no object");
+        self->SetButtonClickListner(*tree->root, buttonRef.Get(), descriptor->UniqueID, descriptor);
+      });
+  }
+}
+
+void TemplateList::SetButtonClickListner(const engine::GameObject& particlePrefab, engine::GameObject* go,
+                                         int32_t uId, const std::shared_ptr<TemplatePrefab>& prefab2) {
+  auto& selection = *ExportController::instance;
+  selection.lyricTemplateToUnlock = uId;
+  selection.lyricTemplatePrefab = engine::AssetPtr<engine::RecordAsset>(prefab2);
+  selection.shouldLoadPartileFromBundle = false;
+  LoadTemplate::instance->LoadLyricsTemplate(particlePrefab, go, uId, prefab2);
+}
+
+void TemplateList::LoadLyricsSessionById(int32_t id) {
+  for (const auto& session : lstOfLyricsSession) {
+    if (session.id != id) continue;
+    SetButtonClickListner(*session.prefab, session.button.Get(), session.id, session.descriptor.shared());
+    return;
+  }
+}
+
+}  // namespace quib
