@@ -8,6 +8,7 @@
 #include "app/SceneRender.h"
 #include "app/SceneTypes.h"
 #include "app/SceneVideo.h"
+#include "app/TemplateRender.h"
 #include "app/Setup.h"
 
 namespace quib::app {
@@ -19,31 +20,47 @@ constexpr NumberRange kTimeRange{0, 3600};
 // Any length: the song's end ends the video anyway.
 constexpr NumberRange kLengthRange{0, std::numeric_limits<double>::infinity(), true};
 
-bool EndsWithMp4(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
+bool EndsWith(const std::string& path, const std::string& ending) {
+  if (path.size() < ending.size()) return false;
+  std::string end = path.substr(path.size() - ending.size());
   std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-  return end == ".mp4";
+  return end == ending;
+}
+
+std::vector<std::string> SplitCommas(const std::string& list) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= list.size()) {
+    const size_t comma = std::min(list.find(',', from), list.size());
+    if (comma > from) out.push_back(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return out;
 }
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string scene, outPath, audio;
+  std::string scene, outPath, audio, lyrics, photos;
   std::vector<double> times;
   double seconds = -1;
   bool overwrite = false, keepGoing = false;
   std::optional<std::string> cacheDir;
   CommandLine cli("scene render",
                   {"FILE.scene.json --at SECONDS [--at ...] --out DIR",
-                   "FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S] [-y]"},
+                   "FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S] [-y]",
+                   "TEMPLATE.prefab.json --at SECONDS [--at ...] [--audio SONG] [--lyrics FILE] [--photos P1,P2] --out DIR"},
                   "Draws a scene or template file: the screen at each --at time as DIR/at-<seconds>.png\n"
                   "(each path printed once written), or with --audio a video of the scene playing the\n"
                   "song, H.264 + AAC in MP4, 720 x 1280 at 30 fps. Problems while the scene loads (a\n"
                   "missing picture, an unknown component, a member of the wrong type) are listed and\n"
-                  "nothing is rendered unless --keep-going is given.");
+                  "nothing is rendered unless --keep-going is given. A template (.prefab.json) is placed in\n"
+                  "the editor's preview over the photos, with the song and lyrics loaded as the editor\n"
+                  "loads them, so each PNG shows the lyric line and the beat effects of that moment.");
   cli.Positional("FILE.scene.json", scene);
   cli.Numbers("--at", "SECONDS", "draw the screen at this time, 0 to 3600 (repeatable)", times, kTimeRange);
   cli.Text("--out", "PATH", "the folder for PNGs (made when missing; PNGs of the same times are replaced), or the .mp4 file to write", outPath);
-  cli.Text("--audio", "SONG", "render a video playing this song", audio);
+  cli.Text("--audio", "SONG", "render a video playing this song (a template: play it up to each --at time)", audio);
+  cli.Text("--lyrics", "FILE", "a template's lyrics timing file (JSON, LRC or SRT)", lyrics);
+  cli.Text("--photos", "P1,P2", "the photos behind a template, in turn over the song (comma-separated)", photos);
   cli.Number("--seconds", "S",
              "the video's length in seconds, above 0; past the song's end the video ends with the song "
              "(default: the whole song)",
@@ -56,9 +73,16 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return RunCommand(cli, err, [&] {
     if (!cli.Parse(args, out)) return 0;
     if (outPath.empty()) throw UsageError("give --out");
+    if (EndsWith(scene, ".prefab.json")) {
+      if (times.empty()) throw UsageError("a template is drawn at times: give at least one --at SECONDS");
+      if (seconds >= 0) throw UsageError("--seconds is the length of a video: a template is drawn at --at times");
+      RegisterAllTypes();
+      return RunTemplateRenderPngs({scene, times, outPath, audio, lyrics, SplitCommas(photos), keepGoing}, out, err);
+    }
+    if (!lyrics.empty() || !photos.empty()) throw UsageError("--lyrics and --photos go with a template (.prefab.json)");
     if (!audio.empty()) {
       if (!times.empty()) throw UsageError("--at draws pictures and --audio a video: give one of them");
-      if (!EndsWithMp4(outPath)) throw UsageError("--out must name an .mp4 file, not '" + outPath + "'");
+      if (!EndsWith(outPath, ".mp4")) throw UsageError("--out must name an .mp4 file, not '" + outPath + "'");
       RegisterAllTypes();
       VideoRenderOptions v{scene, audio, outPath, seconds, true, overwrite, keepGoing, cacheDir};
       const int status = RunSceneRenderVideo(v, err);

@@ -22,15 +22,6 @@ int RunSceneRenderPngs(const PngRenderOptions& o, std::ostream& out, std::ostrea
     err << prefix << "no scene file '" << o.scene << "'\n";
     return 1;
   }
-  std::error_code ec;
-  fs::create_directories(o.outDir, ec);
-  if (ec || !fs::is_directory(o.outDir)) {
-    err << prefix << "cannot make the folder '" << o.outDir << "'" << (ec ? ": " + ec.message() : "") << "\n";
-    return 1;
-  }
-  std::vector<double> sorted = o.times;
-  std::sort(sorted.begin(), sorted.end());
-  fs::path partial;
   try {
     std::unique_ptr<AppRun> run;
     {
@@ -38,13 +29,32 @@ int RunSceneRenderPngs(const PngRenderOptions& o, std::ostream& out, std::ostrea
       run = std::make_unique<AppRun>(SceneRunSettings(RunMode::ScenePng, o.scene));
       if (!problems.Report("scene render", o.keepGoing, err)) return 1;
     }
-    for (double t : sorted) {
+    return WritePngsAt(o.times, o.outDir, [&](double t) -> const engine::Image& { return run->At(t); }, out, err);
+  } catch (const std::exception& e) {
+    err << prefix << e.what() << "\n";
+    return 1;
+  }
+}
+
+int WritePngsAt(std::vector<double> times, const std::string& outDir,
+                const std::function<const engine::Image&(double)>& at, std::ostream& out, std::ostream& err) {
+  const std::string prefix = "quib scene render: ";
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (ec || !fs::is_directory(outDir)) {
+    err << prefix << "cannot make the folder '" << outDir << "'" << (ec ? ": " + ec.message() : "") << "\n";
+    return 1;
+  }
+  std::sort(times.begin(), times.end());
+  fs::path partial;
+  try {
+    for (double t : times) {
       char name[64];
       std::snprintf(name, sizeof name, "at-%.3f.png", t);
-      const fs::path file = fs::path(o.outDir) / name;
+      const fs::path file = fs::path(outDir) / name;
       // A full disk must not leave a cut-off picture under the final name.
-      partial = fs::path(o.outDir) / ("." + std::string(name) + "." + std::to_string(::getpid()) + ".part");
-      engine::WritePng(run->At(t), partial.string());
+      partial = fs::path(outDir) / ("." + std::string(name) + "." + std::to_string(::getpid()) + ".part");
+      engine::WritePng(at(t), partial.string());
       fs::rename(partial, file);
       partial.clear();
       out << file.string() << "\n";

@@ -1,0 +1,28 @@
+#pragma once
+// `quib scene render TEMPLATE.prefab.json --at SECONDS [--audio SONG]
+// [--lyrics FILE] [--photos P1,P2] --out DIR`: places the template in an
+// editor preview the way the editor does (the template loader puts it over
+// the photos, its cameras on the preview texture; the song and lyrics go
+// through the editor's song loader, so lyric lines and beat effects follow
+// the song), runs the song up to each time and writes the screen as
+// DIR/at-<seconds>.png. The photos step through in turn over the song.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quib::app {
+
+struct TemplateRenderOptions {
+  std::string templatePath;
+  std::vector<double> times;
+  std::string outDir;
+  std::string audio;
+  std::string lyrics;
+  std::vector<std::string> photos;
+  bool keepGoing = false;
+};
+
+int RunTemplateRenderPngs(const TemplateRenderOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace quib::app
