@@ -9,6 +9,7 @@ void Canvas::Fields(FieldVisitor& v) {
   Field(v, "renderMode", renderMode);
   Field(v, "worldCamera", worldCamera);
   Field(v, "sortingOrder", sortingOrder);
+  Field(v, "overrideSorting", overrideSorting);
   Field(v, "planeDistance", planeDistance);
 }
 

@@ -27,7 +27,13 @@ class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;  // the camera of a screen-space camera canvas
-  int32_t sortingOrder = 0; // overlay canvases draw in ascending order
+  // Canvases, and sprites beside camera canvases, draw in ascending order;
+  // ties in hierarchy order.
+  int32_t sortingOrder = 0;
+  // A canvas inside another one draws in its place unless this is set: then
+  // it sorts itself by its own sortingOrder among the pass's canvases, and
+  // the masks above it no longer clip it.
+  bool overrideSorting = false;
   float planeDistance = 100;  // kept for content; an orthographic view ignores it
 
   void Fields(FieldVisitor& v) override;

@@ -23,6 +23,9 @@ struct DrawContext {
 class Drawable : public Component {
  public:
   virtual void Draw(DrawContext& ctx) = 0;
+  // Outside canvases, objects draw in ascending order of their first
+  // drawable's order, ties in hierarchy order.
+  virtual int32_t SortingOrder() const { return 0; }
   bool WantsUpdate() const override { return false; }
   FrameParts Parts() const override { return PartBit(FramePart::Draw); }
 };

@@ -17,10 +17,11 @@ class SpriteRenderer : public Drawable {
   AssetPtr<MaterialAsset> material;
   bool flipX = false;
   bool flipY = false;
-  int32_t sortingOrder = 0;  // kept for content; drawing follows the hierarchy
+  int32_t sortingOrder = 0;
 
   void Fields(FieldVisitor& v) override;
   void Draw(DrawContext& ctx) override;
+  int32_t SortingOrder() const override { return sortingOrder; }
 };
 
 }  // namespace engine

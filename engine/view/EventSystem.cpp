@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/view/DrawOrder.h"
 
 namespace engine {
 namespace {
@@ -23,55 +24,31 @@ EventSystem* gCurrent = nullptr;
 // A finger that moves this far (screen pixels) from where it went down drags.
 constexpr float kDragThreshold = 10;
 
-// A root canvas as it reaches the screen, in drawing order.
+// A canvas tree as it reaches the screen, in the render system's order.
 struct ScreenCanvas {
   GameObject* root;
   Affine2D worldToScreen;
   const Camera* camera;  // null for overlays
+  float alpha;           // of the groups above the root
+  bool blocks;
 };
 
-void CollectRootCanvases(GameObject& o, std::vector<Canvas*>& out) {
-  if (!o.activeSelf()) return;
-  if (auto* c = o.GetComponent<Canvas>()) {
-    if (c->enabled()) out.push_back(c);
-    return;
-  }
-  for (auto& ch : o.children()) CollectRootCanvases(*ch, out);
-}
-
-void CollectScreenCameras(GameObject& o, std::vector<Camera*>& out) {
-  if (!o.activeSelf()) return;
-  for (auto* c : o.GetComponents<Camera>())
-    if (c->enabled() && !c->targetTexture) out.push_back(c);
-  for (auto& ch : o.children()) CollectScreenCameras(*ch, out);
-}
-
-// The order the render system draws the screen in: cameras without a
-// target by depth, each with its camera and world canvases, then overlays
-// by sorting order.
-std::vector<ScreenCanvas> ScreenCanvases(const Engine& engine) {
+// The canvas units of what the render system draws on the screen: cameras
+// without a target by depth, then the overlay pass.
+std::vector<ScreenCanvas> ScreenCanvases(Engine& engine) {
   const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
-  std::vector<Canvas*> canvases;
-  std::vector<Camera*> cameras;
-  for (auto* r : engine.Roots()) {
-    CollectRootCanvases(*r, canvases);
-    CollectScreenCameras(*r, cameras);
+  const FrameIndex& index = engine.Index();
+  std::vector<const Camera*> cameras;
+  for (const auto& m : index.Of(FramePart::Camera)) {
+    auto* c = static_cast<const Camera*>(m.component);
+    if (c->enabled() && !c->targetTexture) cameras.push_back(c);
   }
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  cameras.push_back(nullptr);
   std::vector<ScreenCanvas> out;
   for (const Camera* cam : cameras)
-    for (Canvas* c : canvases) {
-      if (c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera.Get() == cam)
-        out.push_back({&c->gameObject(), c->CanvasToTarget(w, h), cam});
-      else if (c->renderMode == RenderMode::WorldSpace)
-        out.push_back({&c->gameObject(), cam->WorldToTarget(w, h), cam});
-    }
-  std::vector<Canvas*> overlays;
-  for (Canvas* c : canvases)
-    if (c->DrawsAsOverlay()) overlays.push_back(c);
-  std::stable_sort(overlays.begin(), overlays.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : overlays) out.push_back({&c->gameObject(), c->CanvasToTarget(w, h), nullptr});
+    for (const DrawUnit& u : PassUnits(index, cam, w, h))
+      if (u.canvas) out.push_back({index.nodes[u.node].object, u.worldToTarget, cam, u.alpha, u.blocksRaycasts});
   return out;
 }
 
@@ -93,6 +70,8 @@ struct Hit {
 // Depth first in drawing order: the last target found is the topmost.
 void Visit(GameObject& o, const ScreenCanvas& sc, Vec2 pixel, bool blocks, Hit& hit) {
   if (!o.activeSelf()) return;
+  if (&o != sc.root)
+    if (auto* c = o.GetComponent<Canvas>(); c && SkippedInUnit(*c)) return;
   if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled())
     blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
   if (ClippedOut(o, sc.worldToScreen, pixel)) return;
@@ -108,9 +87,9 @@ void Visit(GameObject& o, const ScreenCanvas& sc, Vec2 pixel, bool blocks, Hit& 
   for (size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], sc, pixel, blocks, hit);
 }
 
-Hit RaycastAt(const Engine& engine, Vec2 pixel) {
+Hit RaycastAt(Engine& engine, Vec2 pixel) {
   Hit hit;
-  for (const ScreenCanvas& sc : ScreenCanvases(engine)) Visit(*sc.root, sc, pixel, true, hit);
+  for (const ScreenCanvas& sc : ScreenCanvases(engine)) Visit(*sc.root, sc, pixel, sc.blocks, hit);
   return hit;
 }
 
@@ -228,7 +207,9 @@ std::optional<std::string> EventSystem::WhyNotPressable(const Button& button, Ve
     if (p != &o)
       if (auto clip = SubtreeClipPixels(*p, canvas->worldToScreen)) visible = Overlap(visible, *clip);
     if (p == canvas->root) break;
+    if (auto* c = p->GetComponent<Canvas>(); c && !c->enabled()) return "hidden";
   }
+  if (!groupsDone) alpha *= canvas->alpha;
   if (alpha <= 0 || visible.Empty()) return "hidden";
   if (!button.IsInteractable()) return "not interactable";
   const Vec2 centre{visible.x + visible.width / 2, visible.y + visible.height / 2};

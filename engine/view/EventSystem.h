@@ -1,8 +1,9 @@
 #pragma once
 // A user's finger on the screen. Taps and drags at screen pixels (x right,
 // y down from the top-left) reach the topmost raycast target under them, as
-// the screen was last drawn: overlay canvases over screen cameras' canvases,
-// later siblings over earlier ones. Inactive objects, graphics that are not
+// the screen was last drawn: in the render system's order (DrawOrder.h),
+// overlay canvases over screen cameras' canvases, later siblings over
+// earlier ones. Inactive objects, graphics that are not
 // raycast targets, canvas groups that do not block raycasts, and everything
 // outside a mask or scroll viewport let the finger through. The target's
 // nearest button takes the click (when the finger lifts where it went down,

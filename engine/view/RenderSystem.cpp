@@ -12,6 +12,7 @@
 #include "engine/ui/Clipping.h"
 #include "engine/ui/Drawable.h"
 #include "engine/ui/LayoutController.h"
+#include "engine/view/DrawOrder.h"
 #include "engine/view/LightEmitter.h"
 #include "engine/view/ShaderGlobals.h"
 
@@ -52,9 +53,9 @@ Canvas* CanvasAt(const FrameIndex& index, uint32_t node) {
 
 }  // namespace
 
-// The depth-first walk of one pass over the frame index: a camera's (culling
-// by layer, entering only canvases that this camera draws) or the overlay
-// pass (one canvas).
+// One pass over the frame index (a camera's, culling by layer, or the
+// overlay pass): its units in drawing order, each a canvas tree walked depth
+// first or one object's drawables.
 struct RenderSystem::Walk {
   Engine& engine;
   const FrameIndex& index;
@@ -63,36 +64,35 @@ struct RenderSystem::Walk {
   int targetWidth, targetHeight;
   uint64_t destroyEpoch = engine.destroyEpoch();
 
-  void VisitRoots() {
-    for (uint32_t i = 0; i < index.nodes.size(); i = index.nodes[i].end) Visit(i, false);
+  // A draw call that destroyed something at once: look each object up again.
+  bool Gone(const FrameIndex::Node& node) const {
+    return destroyEpoch != engine.destroyEpoch() && objectdb::Find(node.id) != node.object;
   }
 
-  void Visit(uint32_t i, bool insideCanvas) {
+  void Pass() {
+    const Rect whole = ctx.painter.ClipRect();
+    const auto units = PassUnits(index, camera, targetWidth, targetHeight, destroyEpoch != engine.destroyEpoch());
+    for (const DrawUnit& unit : units) {
+      ctx.worldToTarget = unit.worldToTarget;
+      ctx.alpha = unit.alpha;
+      ctx.painter.SetClipRect(whole);
+      Visit(unit.node, unit.canvas != nullptr, true);
+    }
+  }
+
+  // A canvas tree from its root, or (outside canvases) the object alone.
+  void Visit(uint32_t i, bool canvasTree, bool unitRoot) {
     const FrameIndex::Node& node = index.nodes[i];
-    // A draw call that destroyed something at once: look each object up again.
-    if (destroyEpoch != engine.destroyEpoch() && objectdb::Find(node.id) != node.object) return;
+    if (Gone(node)) return;
     GameObject& o = *node.object;
     if (!o.activeSelf()) return;
-    const Affine2D savedMap = ctx.worldToTarget;
+    if (!unitRoot)
+      if (Canvas* c = First<Canvas>(index, node, FramePart::Canvas); c && SkippedInUnit(*c)) return;
     const float savedAlpha = ctx.alpha;
     const Rect savedClip = ctx.painter.ClipRect();
-    if (!insideCanvas) {
-      if (Canvas* c = First<Canvas>(index, node, FramePart::Canvas)) {
-        // A disabled canvas hides its whole tree.
-        if (!c->enabled()) return;
-        if (c->DrawsAsOverlay()) {
-          if (camera) return;
-          ctx.worldToTarget = c->CanvasToTarget(targetWidth, targetHeight);
-        } else if (c->renderMode == RenderMode::ScreenSpaceCamera) {
-          if (!camera || c->worldCamera.Get() != camera) return;
-          ctx.worldToTarget = c->CanvasToTarget(targetWidth, targetHeight);
-        }
-        insideCanvas = true;
-      }
-    }
     if (auto* g = First<CanvasGroup>(index, node, FramePart::CanvasGroup); g && g->enabled())
       ctx.alpha = g->ignoreParentGroups ? g->alpha : ctx.alpha * g->alpha;
-    if (insideCanvas)
+    if (canvasTree)
       for (uint32_t k = node.first; k < node.last; ++k)
         if (index.drawn[k].parts & PartBit(FramePart::Clip))
           if (const RectTransform* rt = dynamic_cast<SubtreeClip*>(index.drawn[k].component)->ClipRect())
@@ -108,9 +108,8 @@ struct RenderSystem::Walk {
       }
       ctx.painter.SetLightLayer(-1);
     }
-    if (ctx.alpha > 0)
-      for (uint32_t j = i + 1; j < node.end; j = index.nodes[j].end) Visit(j, insideCanvas);
-    ctx.worldToTarget = savedMap;
+    if (canvasTree && ctx.alpha > 0)
+      for (uint32_t j = i + 1; j < node.end; j = index.nodes[j].end) Visit(j, true, false);
     ctx.alpha = savedAlpha;
     ctx.painter.SetClipRect(savedClip);
   }
@@ -227,7 +226,7 @@ void RenderSystem::DrawCamera(Camera& camera, const FrameIndex& index) {
       p.Clear(camera.backgroundColor);
     DrawContext ctx{renderer_, p, camera.WorldToTarget(drawInto->width, drawInto->height), 1, &camera};
     Walk walk{engine_, index, ctx, &camera, drawInto->width, drawInto->height};
-    walk.VisitRoots();
+    walk.Pass();
   }
   for (size_t i = 0; i < filters.size(); ++i) {
     const bool last = i + 1 == filters.size();
@@ -247,21 +246,10 @@ void RenderSystem::DrawCamera(Camera& camera, const FrameIndex& index) {
 }
 
 void RenderSystem::DrawOverlays(const FrameIndex& index) {
-  std::vector<uint32_t> canvases = RootCanvases(index);
-  // A camera's hook may have destroyed a canvas at once.
-  std::erase_if(canvases, [&](uint32_t node) {
-    const auto& n = index.nodes[node];
-    return objectdb::Find(n.id) != n.object || !CanvasAt(index, node)->DrawsAsOverlay();
-  });
-  std::stable_sort(canvases.begin(), canvases.end(), [&](uint32_t a, uint32_t b) {
-    return CanvasAt(index, a)->sortingOrder < CanvasAt(index, b)->sortingOrder;
-  });
   Painter p(renderer_, screen_);
-  for (uint32_t node : canvases) {
-    DrawContext ctx{renderer_, p, {}, 1, nullptr};
-    Walk walk{engine_, index, ctx, nullptr, screen_.width, screen_.height};
-    walk.Visit(node, false);
-  }
+  DrawContext ctx{renderer_, p, {}, 1, nullptr};
+  Walk walk{engine_, index, ctx, nullptr, screen_.width, screen_.height};
+  walk.Pass();
 }
 
 }  // namespace engine

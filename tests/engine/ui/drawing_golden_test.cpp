@@ -18,6 +18,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/view/EventSystem.h"
 #include "tests/engine/ui/DrawingScene.h"
 #include "tests/support/Golden.h"
 
@@ -210,6 +211,46 @@ TEST_F(UiDrawingGolden, EachLightFallsOnlyOnTheLayersInItsMask) {
   engine->Frame();
   EXPECT_EQ(corner(pieces[0]), Argb(255, 235, 174, 153));
   EXPECT_EQ(corner(pieces[2]), Argb(255, 153, 153, 153));
+}
+
+TEST_F(UiDrawingGolden, NestedCanvasesDrawInPlaceOrByTheirOwnOrder) {
+  auto* back = MakeCanvas("Back", 0);
+  Fill("Backdrop", back)->AddComponent<UiImage>()->color = kBackdrop;
+  auto* strip = Panel("Strip", back, {0, 300}, {600, 300}, {0.35f, 0.35f, 0.4f, 1});
+  strip->gameObject().AddComponent<RectMask2D>();
+  auto nested = [&](const char* name, Vec2 at, bool override, int order) {
+    auto* o = Box(name, &strip->gameObject(), at, {10, 10});
+    auto* c = o->AddComponent<Canvas>();
+    c->overrideSorting = override;
+    c->sortingOrder = order;
+    return c;
+  };
+  // In place: the panel after it in the hierarchy covers it.
+  Panel("Red", &nested("InPlace", {-150, 0}, false, 9)->gameObject(), {0, 0}, {200, 200}, {0.9f, 0.2f, 0.2f, 1});
+  Panel("After", &strip->gameObject(), {-80, 0}, {200, 120}, {0.2f, 0.8f, 0.3f, 1});
+  // Sorting itself: over the later canvas of order 2, and not cut by the strip's mask.
+  Panel("Yellow", &nested("Popup", {150, -100}, true, 5)->gameObject(), {0, 0}, {250, 300}, {0.95f, 0.85f, 0.2f, 1});
+  // Disabled: its tree is not drawn.
+  auto* hidden = nested("Hidden", {0, 100}, false, 0);
+  Panel("Magenta", &hidden->gameObject(), {0, 0}, {100, 60}, {0.9f, 0.2f, 0.9f, 1});
+  hidden->set_enabled(false);
+  auto* middle = MakeCanvas("Middle", 2);
+  Panel("Bar", middle, {0, 100}, {720, 80}, {0.2f, 0.4f, 0.95f, 1});
+  Frame();
+  Expect("nested_canvases");
+
+  // Taps reach what shows on top, in the same order.
+  EventSystem events(*engine);
+  auto top = [&](float x, float y) {
+    GameObject* hit = events.Raycast({180 + x / 2, 320 - y / 2});
+    return hit ? hit->name : std::string("nothing");
+  };
+  EXPECT_EQ(top(150, 100), "Yellow");
+  EXPECT_EQ(top(150, 75), "Yellow") << "outside the strip's mask";
+  EXPECT_EQ(top(-200, 100), "Bar");
+  EXPECT_EQ(top(-220, 300), "Red");
+  EXPECT_EQ(top(-100, 300), "After");
+  EXPECT_EQ(top(0, 400), "Strip");
 }
 
 TEST_F(UiDrawingGolden, CameraCanvasLaysOutInItsTargetWhateverTheScreen) {

@@ -18,9 +18,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/UiImage.h"
 #include "engine/view/LightEmitter.h"
 #include "engine/view/SceneSnapshot.h"
+#include "tests/engine/ui/DrawingScene.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Golden.h"
 
@@ -97,6 +99,47 @@ TEST_F(RenderSystemTest, OverlaysDrawOverCamerasBySortingOrder) {
   world->GetComponent<Canvas>()->set_enabled(false);
   engine->Frame();
   EXPECT_EQ(Centre(), Opaque(0, 255, 0));
+}
+
+TEST_F(RenderSystemTest, ACameraDrawsSpritesAndItsCanvasesBySortingOrderThenHierarchy) {
+  auto* cam = engine->CreateObject("Cam")->AddComponent<Camera>();
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto sprite = [&](const char* name, uint32_t argb, int order) {
+    Image px(200, 200);
+    std::fill(reinterpret_cast<uint32_t*>(px.pixels.data()),
+              reinterpret_cast<uint32_t*>(px.pixels.data()) + 200 * 200, argb);
+    auto* r = engine->CreateObject(name)->AddComponent<SpriteRenderer>();
+    r->sprite = SpriteOf(std::move(px));
+    r->sortingOrder = order;
+    return r;
+  };
+  SpriteRenderer* red = sprite("Red", Opaque(255, 0, 0), 1);
+  SpriteRenderer* blue = sprite("Blue", Opaque(0, 0, 255), 0);
+  GameObject* green = OverlayWithColour("Green", {0, 1, 0, 1}, -1, RenderMode::ScreenSpaceCamera);
+  auto* canvas = green->GetComponent<Canvas>();
+  canvas->worldCamera = cam;
+  struct Step {
+    const char* what;
+    int red, blue, canvas;
+    uint32_t centre;
+  };
+  const Step steps[] = {
+      {"the higher order on top, though earlier in the hierarchy", 1, 0, -1, Opaque(255, 0, 0)},
+      {"a tie keeps the hierarchy: the canvas comes last", 1, 0, 1, Opaque(0, 255, 0)},
+      {"the canvas below both sprites", 1, 0, -5, Opaque(255, 0, 0)},
+      {"every order the same: the hierarchy alone", 0, 0, 0, Opaque(0, 255, 0)},
+      {"blue above all", 0, 3, 2, Opaque(0, 0, 255)},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    red->sortingOrder = s.red;
+    blue->sortingOrder = s.blue;
+    canvas->sortingOrder = s.canvas;
+    engine->Frame();
+    EXPECT_EQ(Centre(), s.centre);
+  }
+  // Beside the sprites only the canvas shows.
+  EXPECT_EQ(render->Screen().At(5, 5), Opaque(0, 255, 0));
 }
 
 struct Lamp : LightEmitter {
