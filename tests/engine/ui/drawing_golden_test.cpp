@@ -1,6 +1,7 @@
 // Drawn UI as a user sees it, compared with committed frames on the small
 // screen (360 x 640, canvas scale 0.5): masks and scroll views clipping
-// every kind of drawing, sliced and tiled frames, photos fitted to slots.
+// every kind of drawing, sliced and tiled frames, photos fitted to slots,
+// lights scoped by layer, nested canvases, the preview on a tall screen.
 // Rewrite with QUIB_UPDATE_GOLDEN=1 after a deliberate change, and look.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "engine/fx/ParticleSystemRenderer.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -251,6 +253,51 @@ TEST_F(UiDrawingGolden, NestedCanvasesDrawInPlaceOrByTheirOwnOrder) {
   EXPECT_EQ(top(-220, 300), "Red");
   EXPECT_EQ(top(-100, 300), "After");
   EXPECT_EQ(top(0, 400), "Strip");
+}
+
+TEST_F(UiDrawingGolden, ThePreviewOnATallScreenKeepsItsShape) {
+  // The preview's camera draws its canvas into a 720 x 1280 texture; the
+  // editor shows that texture fitted into a 1080 x 2340 screen.
+  Run::Current().screen.width = 1080;
+  Run::Current().screen.height = 2340;
+  auto target = std::make_shared<RenderTexture>(720, 1280);
+  auto* cam = engine->CreateObject("PreviewCam")->AddComponent<Camera>();
+  cam->targetTexture = target;
+  cam->backgroundColor = {0.1f, 0.1f, 0.3f, 1};
+  auto* preview = Ui("PreviewCanvas");
+  auto* pc = preview->AddComponent<Canvas>();
+  pc->renderMode = RenderMode::ScreenSpaceCamera;
+  pc->worldCamera = cam;
+  preview->AddComponent<CanvasScaler>();
+  Panel("Square", preview, {0, 0}, {400, 400}, {1, 0, 0, 1});
+  Panel("Photo", preview, {0, -420}, {300, 300}, Color::White())->sprite = SpriteOf(Photo(300, 300, 30));
+  auto* caption = Box("Caption", preview, {0, 420}, {600, 120})->AddComponent<Text>();
+  caption->text = "Tum hi ho";
+  caption->fontSize = 72;
+  caption->color = {1, 1, 1, 1};
+  caption->alignment = TextAnchor::MiddleCenter;
+
+  auto* editor = MakeCanvas("Editor");
+  Fill("Backdrop", editor)->AddComponent<UiImage>()->color = kBackdrop;
+  auto* slot = Fill("PreviewSlot", editor);
+  slot->AddComponent<RawImage>()->texture = std::shared_ptr<TextureAsset>(target);
+  auto* fitter = slot->AddComponent<AspectRatioFitter>();
+  fitter->aspectMode = AspectMode::FitInParent;
+  fitter->matchPicture = true;
+  const Image& screen = Frame();
+  Expect("preview_tall_screen");
+
+  // The square is as tall as it is wide on the screen: 400 units at 1.5 pixels each.
+  int left = screen.width, right = -1, top = screen.height, bottom = -1;
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      if (screen.At(x, y) == 0xffff0000u) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_NEAR(right - left + 1, 600, 2);
+  EXPECT_NEAR(bottom - top + 1, 600, 2);
+  EXPECT_NEAR((top + bottom) / 2.0, 1170, 2) << "centred on the screen";
 }
 
 TEST_F(UiDrawingGolden, CameraCanvasLaysOutInItsTargetWhateverTheScreen) {
