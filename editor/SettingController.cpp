@@ -5,6 +5,7 @@
 
 #include "composition/AudioHelperMain.h"
 #include "composition/LyricalSync.h"
+#include "ads/ADManager.h"
 #include "beat/TemplateDataD.h"
 #include "editor/CatalogueLinks.h"
 #include "editor/LocalPlace.h"
@@ -166,6 +167,7 @@ void SettingController::Start() {
   engine::PlayerPrefs::SetString("IsAllUnlock", "0");
   bottomButtom.at(0)->GetComponent<engine::UiImage>()->sprite = selectUnSelectBottomSprite.at(1);
   HandleBottomGradientButton(bottomButtom.at(0).Get(), true);
+  if (engine::Application::IsHosted()) ADManager::Instance->LoadBannerAds();
 }
 
 void SettingController::Update() {
@@ -488,6 +490,7 @@ void SettingController::LoadThemeById() { ThemeManager::instance->LoadThemeById(
 void SettingController::LoadTranscationBYId() { TransactionManager::instance->LoadTransactionById(3); }
 
 void SettingController::FinalExport() {
+  if (engine::Application::IsHosted()) ADManager::Instance->DestoryBannerAds();
   isInteruppt = false;
   engine::Engine::Get().LoadScene(kExportScene);
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Run.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "platform/android/JsonLinesHostPlugin.h"
+#include "platform/android/Platform.h"
+#include "shell/PackageManager.h"
 
 namespace quibtest {
 
@@ -54,9 +59,28 @@ class EditorScreen : public ::testing::Test {
   }
   void TearDown() override {
     run_.reset();
+    if (platform_) {
+      platform_->Ui().WaitIdle();
+      quib::PackageManager::Unbind();
+      platform_.reset();
+      engine::Run::Current().app.platform = engine::RuntimePlatform::Standalone;
+    }
     engine::PlayerPrefs::Close();
     fs::remove_all(dir_);
     engine::Log::SetStderr(true);
+  }
+
+  // Hosted: the Java side with a host plugin that records its calls, and the
+  // host's answer to the launch; `beforeEditor` runs once the launch is up.
+  void OpenHosted(const std::function<void()>& beforeEditor) {
+    platform::PlatformSettings ps;
+    ps.dataFolder = dir_;
+    platform_ = std::make_unique<platform::Platform>(ps, [](const std::string&) {});
+    plugin_ = std::make_shared<platform::JsonLinesHostPlugin>(hostOut_, platform::JsonLinesHostOptions{});
+    platform_->SetHostPlugin(plugin_);
+    hostedId_ = ps.applicationId;
+    beforeEditor_ = beforeEditor;
+    Open();
   }
 
   // Brings the editor up and runs its first frame.
@@ -69,9 +93,18 @@ class EditorScreen : public ::testing::Test {
     s.engine.scenes = {"launch.scene.json", "editor.scene.json", "export.scene.json"};
     s.app = engine::AppFacts{};
     s.app->persistentDataPath = dir_.string();
+    if (platform_) {
+      s.app->platform = engine::RuntimePlatform::Android;
+      s.app->identifier = hostedId_;
+    }
     run_ = std::make_unique<quib::app::AppRun>(s);
     engine_ = &run_->engine();
     engine_->ReplaceActiveScene(0, s.engine.scenes[0]);
+    if (platform_) {
+      engine_->Frame();
+      if (beforeEditor_) beforeEditor_();
+      engine_->SendHostMessage({"LaunchApp", "CallQuibAndroidScreen", "ok"});
+    }
     for (int i = 0; i < 30 && engine_->activeSceneIndex() != 1; ++i) engine_->Frame();
     ASSERT_EQ(engine_->activeSceneIndex(), 1);
     engine_->Frame();
@@ -99,7 +132,20 @@ class EditorScreen : public ::testing::Test {
     return *o;
   }
 
+  // The host calls so far, by name, once the UI thread has run what was posted.
+  std::vector<std::string> HostCalls() {
+    platform_->Ui().WaitIdle();
+    std::vector<std::string> names;
+    for (auto& c : plugin_->Calls()) names.push_back(c.call);
+    return names;
+  }
+
   fs::path dir_;
+  std::unique_ptr<platform::Platform> platform_;
+  std::shared_ptr<platform::JsonLinesHostPlugin> plugin_;
+  std::ostringstream hostOut_;
+  std::string hostedId_;
+  std::function<void()> beforeEditor_;
   std::unique_ptr<quib::app::AppRun> run_;
   engine::Engine* engine_ = nullptr;
   quib::SettingController* sc_ = nullptr;

@@ -119,6 +119,7 @@ TEST_F(EditorHostTest, HostedButtonsOpenTheHostsScreens) {
   EXPECT_EQ(home[1]["thread"], "ui");
   EXPECT_GT(IndexOf("QuibHomeActivity", 1), IndexOfKey("inspect", 1));
   EXPECT_TRUE(Logged("Android Call Start Main"));
+  EXPECT_TRUE(Logged("Loading Banner.!"));
 }
 
 TEST_F(EditorHostTest, StandaloneButtonsCallNothing) {
@@ -131,6 +132,7 @@ TEST_F(EditorHostTest, StandaloneButtonsCallNothing) {
   for (auto& l : lines_) EXPECT_FALSE(l.contains("call")) << l.dump();
   EXPECT_TRUE(Logged("Opening gallery.!"));
   EXPECT_TRUE(Logged("Android Call Start Main"));
+  EXPECT_FALSE(Logged("Loading Banner.!"));
 }
 
 TEST_F(EditorHostTest, SliderLineLeavesTheSliderWhereADragWould) {

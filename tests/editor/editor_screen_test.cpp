@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "EditorScreen.h"
+#include "ads/ADManager.h"
+#include "ads/AdNetworkHandler.h"
 #include "app/SynthCommand.h"
 #include "beat/TemplateDataD.h"
 #include "composition/AudioHelperMain.h"
@@ -343,6 +345,49 @@ TEST_F(EditorScreenTest, UtilityRoutinesReportTheConnectionAndWaitRealTime) {
   while (!done && engine_->realtimeSinceStartup() < start + 2) engine_->Frame();
   EXPECT_TRUE(done);
   EXPECT_NEAR(engine_->realtimeSinceStartup() - start, 0.5, 1.5 / 30);
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+// Stands in for an ad network: counts the banner requests.
+class RecordingNetwork : public engine::Component, public AdNetworkHandler {
+  QUIB_COMPONENT(RecordingNetwork)
+
+ public:
+  int banners = 0, destroyed = 0;
+  engine::Event<> loaded, failed;
+  engine::Event<>& RewardAdLoadedEvent() override { return loaded; }
+  engine::Event<>& RewardAdFailedEvent() override { return failed; }
+  void LoadBanner() override { ++banners; }
+  void DestroyBanner() override { ++destroyed; }
+  void LoadRewarded() override {}
+  bool ShowRewarded() override { return false; }
+};
+
+TEST_F(EditorScreenTest, HostedStartAsksForABannerAndExportRemovesItFirst) {
+  RecordingNetwork* network = nullptr;
+  OpenHosted([&] {
+    auto* holder = engine_->CreateObject("Network");
+    engine_->DontDestroyOnLoad(holder);
+    network = holder->AddComponent<RecordingNetwork>();
+    ADManager::Instance->UseHandler(ADType::Google, network);
+  });
+  EXPECT_EQ(network->banners, 1);
+  EXPECT_EQ(network->destroyed, 0);
+  auto calls = HostCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "setContext"), 2);  // the launch's, then the editor's
+
+  sc_->isInteruppt = true;
+  ASSERT_TRUE(Object("EditorCanvas/TopBar/ExportButton").GetComponent<engine::Button>()->Press());
+  EXPECT_EQ(network->destroyed, 1);
+  EXPECT_FALSE(sc_->isInteruppt);
+  engine_->Frame();
+  EXPECT_EQ(engine_->activeSceneIndex(), 2);
+  EXPECT_EQ(network->banners, 1);
 }
 
 }  // namespace
