@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "catalogue/CategoryManagement.h"
+#include "catalogue/TemplateList.h"
 #include "catalogue/records/TemplateButtonDetails.h"
+#include "editor/LoadTemplate.h"
 #include "editor/LocalPlace.h"
 #include "editor/SettingController.h"
 #include "engine/core/Application.h"
@@ -14,6 +16,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/util/Format.h"
+#include "shell/ExportController.h"
 #include "shell/LoggerHelper.h"
 #include "shell/PlayerPrefsHelper.h"
 
@@ -53,15 +56,26 @@ void LoadJsonData::RuntimeState(engine::FieldVisitor& v) {
 
 void LoadJsonData::Methods(engine::MethodTable& t) {
   t.Host("LoadJson", [this](const std::string& s) { LoadJson(s); });
+  t.MethodInt("LoadParticalById", [this](int id) { LoadParticalById(id); });
 }
 
 void LoadJsonData::Awake() {
   instance = this;
+  CatalogueTemplates::Register(this);
+  // Catalogue buttons that become usable join the shuffle's list.
+  TemplateButtonDetails::madeAvailable.Add(this, &LoadJsonData::AddAvailable,
+                                           [this](TemplateButtonDetails* d) { AddAvailable(d); });
   // The strip's nearness check measures from the editor's reference point.
   TemplateButtonDetails::referencePoint = [] {
     auto* editor = SettingController::instance.Get();
     return editor ? editor->pointCheck.Get() : nullptr;
   };
+}
+
+void LoadJsonData::OnDestroy() { TemplateButtonDetails::madeAvailable.Remove(this, &LoadJsonData::AddAvailable); }
+
+void LoadJsonData::AddAvailable(TemplateButtonDetails* button) {
+  if (auto* list = TemplateList::instance.Get()) list->allAvailableTemplates.emplace_back(button);
 }
 
 void LoadJsonData::Start() {
@@ -165,6 +179,11 @@ void LoadJsonData::AddLyricsButtons(const std::vector<LyricsTemplate>& lstOfPart
 
 void LoadJsonData::BindButtons(const LyricsTemplate& entry, TemplateButtonDetails& details) {
   engine::Ref<TemplateButtonDetails> button(&details);
+  engine::Ref<LoadJsonData> self(this);
+  details.SelectParticleButton->onClick.AddListener([self, button, entry] {
+    self->SetTemaplateClickForWebItems(entry.UniqueIDNo, entry.BundlePath, entry.ImgPath, entry.ThemeName,
+                                       entry.prefbName, &button->gameObject(), entry.NewFlag);
+  });
   // The id goes as a 16-bit number: one beyond that fails when pressed.
   details.downloadButton->onClick.AddListener([button, entry] {
     button->DownloadWebTemplate(entry.downloadWebUrl, entry.prefbName, ToInt16(entry.UniqueIDNo), entry.BundlePath,
@@ -211,6 +230,55 @@ void LoadJsonData::SortGameObject(engine::GameObject* go) {
   } catch (const std::exception& e) {
     PrintLog(std::string("found an error on SortGameObject()") + e.what());
   }
+}
+
+void LoadJsonData::SetTemaplateClickForWebItems(int32_t uId, const std::string& /*particlePathFront*/,
+                                                const std::string& thumbPath, const std::string& themeName,
+                                                const std::string& prefabName, engine::GameObject* pButton,
+                                                const std::string& /*isNew*/) {
+  auto& editor = *SettingController::instance;
+  editor.lastSelectedTemplate = uId;
+  if (engine::Time::timeScale() == 0) engine::Time::set_timeScale(1);
+  editor._PreviewLoadingPanel->SetActive(true);
+  engine::Ref<engine::GameObject> cover = editor._PreviewLoadingPanel;
+  try {
+    currentSelectedTemplate = ToInt16(uId);
+    const LyricsTemplate* entry = lyricsJson.Find(uId);
+    if (!entry) throw engine::NullReferenceError("Object reference not set to an instance of an object");
+    engine::Ref<engine::GameObject> button(pButton);
+    // The choice is recorded, and the button marked, only once the bundle's
+    // template is on show: a failed load leaves the previous template chosen.
+    LoadTemplate::instance->LoadTemplateAssetBundle(
+        uId, entry->BundlePath, thumbPath, themeName, prefabName, pButton,
+        [uId, thumbPath, themeName, prefabName, button, cover](bool placed) {
+          if (!placed) {
+            if (auto* c = cover.Get()) c->SetActive(false);
+            return;
+          }
+          auto& selection = *ExportController::instance;
+          selection.lyricTemplateToUnlock = uId;
+          selection.shouldLoadPartileFromBundle = true;
+          selection.thumbPath = thumbPath;
+          selection.prefabName = prefabName;
+          selection.themeName = themeName;
+          if (auto* loader = LoadTemplate::instance.Get()) {
+            loader->changeBorderSprite(button.Get());
+            loader->changeBorderSprite(button.Get());
+          }
+        });
+  } catch (...) {
+    if (auto* c = cover.Get()) c->SetActive(false);
+    throw;
+  }
+}
+
+void LoadJsonData::LoadParticalById(int32_t id) {
+  const LyricsTemplate* entry = lyricsJson.Find(id);
+  auto it = particalPrefabById.find(id);
+  if (!entry || it == particalPrefabById.end() || !it->second) return;
+  const LyricsTemplate copy = *entry;
+  SetTemaplateClickForWebItems(copy.UniqueIDNo, copy.BundlePath, copy.ImgPath, copy.ThemeName, copy.prefbName,
+                               it->second.Get(), copy.NewFlag);
 }
 
 }  // namespace quib

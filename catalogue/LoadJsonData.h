@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/records/LyricsJson.h"
+#include "editor/CatalogueLinks.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -17,7 +18,7 @@ namespace quib {
 
 class TemplateButtonDetails;
 
-class LoadJsonData : public engine::Component {
+class LoadJsonData : public engine::Component, public CatalogueTemplates {
   QUIB_COMPONENT(LoadJsonData)
 
  public:
@@ -35,6 +36,7 @@ class LoadJsonData : public engine::Component {
   void Methods(engine::MethodTable& t) override;
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   bool WantsUpdate() const override { return false; }
 
   void LoadJson(const std::string& str);
@@ -42,11 +44,18 @@ class LoadJsonData : public engine::Component {
                         engine::GameObject* _prefab);
   static bool IsExist(int32_t str, const std::vector<int32_t>& lstOfId);
   void SortGameObject(engine::GameObject* go);
+  void SetTemaplateClickForWebItems(int32_t uId, const std::string& particlePathFront, const std::string& thumbPath,
+                                    const std::string& themeName, const std::string& prefabName,
+                                    engine::GameObject* pButton, const std::string& isNew);
+  void LoadParticalById(int32_t id);
+  void LoadCurrentSelectedTemplate() override { LoadParticalById(currentSelectedTemplate); }
   void GetStringForPC();
 
  private:
   // The presses of one catalogue button.
   void BindButtons(const LyricsTemplate& entry, TemplateButtonDetails& details);
+  // Into the strip's list of templates the shuffle may pick.
+  void AddAvailable(TemplateButtonDetails* button);
 };
 
 }  // namespace quib

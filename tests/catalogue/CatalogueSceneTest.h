@@ -1,9 +1,8 @@
 #pragma once
-// An editor scene with what the catalogue's strip touches: the selection
-// record, the switchable log (on, captured), the preference store in a
-// folder of the test's own, the editor controller with its loading cover and
-// reference point, the intake with the strip's container and a button
-// template, and the catalogue component.
+// The template loader's editor scene with what the catalogue adds: the
+// app's folders inside the test's own, the editor's reference point, the
+// intake with the strip's container and a button template, and the
+// catalogue component.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/Setup.h"
 #include "catalogue/CategoryManagement.h"
 #include "catalogue/LoadJsonData.h"
 #include "catalogue/records/TemplateButtonDetails.h"
@@ -33,52 +31,28 @@
 #include "shell/ExportController.h"
 #include "shell/LoggerHelper.h"
 #include "shell/PlayerPrefsHelper.h"
+#include "tests/scenes/LoaderScene.h"
 
 namespace quibtest {
 
 namespace fs = std::filesystem;
 
-class CatalogueSceneTest : public ::testing::Test {
+class CatalogueSceneTest : public quib::test::LoaderScene {
  protected:
   void SetUp() override {
-    quib::app::RegisterAllTypes();
-    engine::Log::SetStderr(false);
-    dir_ = fs::temp_directory_path() / ("quib-catalogue-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-    fs::create_directories(dir_ / "prefs");
-    for (const char* d : {"bundles", "thumbs", "cache"}) fs::create_directories(dir_ / d);
-    std::ofstream(dir_ / "empty.scene.json") << R"({"objects": []})";
+    LoaderScene::SetUp();
+    engine_ = &run_->engine();
+    editor_ = setting_;
+    for (const char* d : {"data", "prefs", "bundles", "thumbs", "cache"}) fs::create_directories(dir_ / d);
     // What the component reads before its first frame off the device.
     std::ofstream(dir_ / "data" / "ParticleJsonOnLoad.json") << R"({"LyricsTemplates": [], "orderList": []})";
-    engine::PlayerPrefs::Open(dir_ / "prefs");
-    engine::AssetDb::SetRoot(dir_.string());
     auto& app = engine::Run::Current().app;
-    savedApp_ = app;
     app.streamingAssetsPath = (dir_ / "data").string();
     app.persistentDataPath = (dir_ / "prefs").string();
     app.temporaryCachePath = (dir_ / "cache").string();
     app.thumbnailPath = (dir_ / "thumbs").string();
-    engine::EngineSettings s;
-    s.clock = engine::ClockKind::Fixed;
-    s.scenes = {"empty.scene.json", "empty.scene.json"};
-    engine_ = std::make_unique<engine::Engine>(s);
-    engine_->ReplaceActiveScene(1, "empty.scene.json");
 
-    auto* shell = engine_->CreateObject("Shell");
-    shell->AddComponent<quib::ExportController>();
-    shell->AddComponent<quib::PlayerPrefsHelper>();
-    auto config = std::make_shared<quib::APPMANAGER>();
-    config->isLogEnabled = true;
-    shell->AddComponent<quib::LoggerHelper>()->appManager = config;
-
-    auto* editorGo = engine_->CreateObject("SettingController");
-    editor_ = editorGo->AddComponent<quib::SettingController>();
-    editor_->_PreviewLoadingPanel = engine_->CreateObject("PreviewLoadingPanel", nullptr, true);
-    editor_->_PreviewLoadingPanel->SetActive(false);
     editor_->pointCheck = engine_->CreateObject("pointCheck", nullptr, true);
-
     auto* intakeGo = engine_->CreateObject("CategoryManagement");
     intake_ = intakeGo->AddComponent<quib::CategoryManagement>();
     content_ = engine_->CreateObject("Content", nullptr, true);
@@ -87,14 +61,6 @@ class CatalogueSceneTest : public ::testing::Test {
 
     catalogue_ = engine_->CreateObject("LoadJsonData")->AddComponent<quib::LoadJsonData>();
     engine_->Frame();
-  }
-
-  void TearDown() override {
-    engine_.reset();
-    engine::Run::Current().app = savedApp_;
-    engine::PlayerPrefs::Close();
-    fs::remove_all(dir_);
-    engine::Log::SetStderr(true);
   }
 
   // Select and unlock shown, download shown too, so a part the set-up leaves
@@ -145,14 +111,11 @@ class CatalogueSceneTest : public ::testing::Test {
     return done();
   }
 
-  fs::path dir_;
-  engine::AppFacts savedApp_;
-  std::unique_ptr<engine::Engine> engine_;
+  engine::Engine* engine_ = nullptr;
   quib::SettingController* editor_ = nullptr;
   quib::CategoryManagement* intake_ = nullptr;
   engine::GameObject* content_ = nullptr;
   quib::LoadJsonData* catalogue_ = nullptr;
-  engine::LogCapture log_;
 };
 
 // One catalogue entry as JSON.
