@@ -53,6 +53,22 @@ Image FramePicture() {
 
 class UiDrawingGolden : public UiScene {
  protected:
+  // On a 1080 x 2340 screen, a camera drawing into `target` and its scaled
+  // camera canvas holding a red 400-unit square in the middle.
+  GameObject* TallScreenPreview(const std::shared_ptr<RenderTexture>& target, Color background) {
+    Run::Current().screen.width = 1080;
+    Run::Current().screen.height = 2340;
+    auto* cam = engine->CreateObject("PreviewCam")->AddComponent<Camera>();
+    cam->targetTexture = target;
+    cam->backgroundColor = background;
+    auto* preview = Ui("PreviewCanvas");
+    auto* canvas = preview->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = cam;
+    preview->AddComponent<CanvasScaler>();
+    Panel("Square", preview, {0, 0}, {400, 400}, {1, 0, 0, 1});
+    return preview;
+  }
   void Expect(const char* golden) {
     EXPECT_TRUE(quib::test::MatchesGolden(render->Screen(), kUiFixtures + golden + ".png"));
   }
@@ -258,18 +274,8 @@ TEST_F(UiDrawingGolden, NestedCanvasesDrawInPlaceOrByTheirOwnOrder) {
 TEST_F(UiDrawingGolden, ThePreviewOnATallScreenKeepsItsShape) {
   // The preview's camera draws its canvas into a 720 x 1280 texture; the
   // editor shows that texture fitted into a 1080 x 2340 screen.
-  Run::Current().screen.width = 1080;
-  Run::Current().screen.height = 2340;
   auto target = std::make_shared<RenderTexture>(720, 1280);
-  auto* cam = engine->CreateObject("PreviewCam")->AddComponent<Camera>();
-  cam->targetTexture = target;
-  cam->backgroundColor = {0.1f, 0.1f, 0.3f, 1};
-  auto* preview = Ui("PreviewCanvas");
-  auto* pc = preview->AddComponent<Canvas>();
-  pc->renderMode = RenderMode::ScreenSpaceCamera;
-  pc->worldCamera = cam;
-  preview->AddComponent<CanvasScaler>();
-  Panel("Square", preview, {0, 0}, {400, 400}, {1, 0, 0, 1});
+  GameObject* preview = TallScreenPreview(target, {0.1f, 0.1f, 0.3f, 1});
   Panel("Photo", preview, {0, -420}, {300, 300}, Color::White())->sprite = SpriteOf(Photo(300, 300, 30));
   auto* caption = Box("Caption", preview, {0, 420}, {600, 120})->AddComponent<Text>();
   caption->text = "Tum hi ho";
@@ -301,18 +307,8 @@ TEST_F(UiDrawingGolden, ThePreviewOnATallScreenKeepsItsShape) {
 }
 
 TEST_F(UiDrawingGolden, CameraCanvasLaysOutInItsTargetWhateverTheScreen) {
-  Run::Current().screen.width = 1080;
-  Run::Current().screen.height = 2340;
   auto target = std::make_shared<RenderTexture>(720, 1280);
-  auto* cam = engine->CreateObject("PreviewCam")->AddComponent<Camera>();
-  cam->targetTexture = target;
-  cam->backgroundColor = {0, 0, 0, 1};
-  auto* canvasObject = Ui("PreviewCanvas");
-  auto* canvas = canvasObject->AddComponent<Canvas>();
-  canvas->renderMode = RenderMode::ScreenSpaceCamera;
-  canvas->worldCamera = cam;
-  canvasObject->AddComponent<CanvasScaler>();
-  Panel("Square", canvasObject, {0, 0}, {400, 400}, {1, 0, 0, 1});
+  GameObject* canvasObject = TallScreenPreview(target, {0, 0, 0, 1});
   Frame();
   const Rect r = canvasObject->rectTransform()->rect();
   EXPECT_EQ(r.width, 720);
