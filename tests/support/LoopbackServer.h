@@ -1,6 +1,7 @@
 #pragma once
-// An HTTP server on 127.0.0.1 and a free port, serving on its own thread for
-// one test. Handlers that wait (a stall, a slow body) end when it stops.
+// An HTTP (or HTTPS) server on 127.0.0.1 and a free port, serving on its own
+// thread for one test. Handlers that wait (a stall, a slow body) end when it
+// stops.
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -12,22 +13,29 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace engine::test {
 
-class LoopbackServer {
+template <class Server>
+class BasicLoopbackServer {
  public:
-  LoopbackServer() {
+  template <class... Args>
+  explicit BasicLoopbackServer(Args&&... args) : server(std::forward<Args>(args)...) {
     port_ = server.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ~LoopbackServer() {
+  ~BasicLoopbackServer() {
     stopping = true;
     server.stop();
     thread_.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return std::string(std::is_same_v<Server, httplib::Server> ? "http" : "https") + "://127.0.0.1:" +
+           std::to_string(port_) + path;
+  }
 
   // Waits in small steps so a handler ends soon after the server stops.
   void Nap(std::chrono::milliseconds total) const {
@@ -36,13 +44,17 @@ class LoopbackServer {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
-  httplib::Server server;
+  Server server;
   std::atomic<bool> stopping{false};
 
  private:
   int port_ = 0;
   std::thread thread_;
 };
+
+using LoopbackServer = BasicLoopbackServer<httplib::Server>;
+// Over TLS, with the certificate and key given (httplib::SSLServer's arguments).
+using TlsLoopbackServer = BasicLoopbackServer<httplib::SSLServer>;
 
 // A port on which nothing listens: bound once, then released.
 inline int ClosedPort() {

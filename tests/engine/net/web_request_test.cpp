@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +205,47 @@ TEST_F(WebRequestTest, FailuresAreToldApartAndLeaveTheTargetUntouched) {
     EXPECT_EQ(ReadFile(target), "kept");
     EXPECT_TRUE(Leftovers().empty());
   }
+}
+
+// A certificate for 127.0.0.1 that no authority signed, and its key.
+struct SelfSigned {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* cert = X509_new();
+  SelfSigned() {
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+  }
+  ~SelfSigned() {
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+};
+
+TEST_F(WebRequestTest, AnUntrustedCertificateFailsAsANetworkError) {
+  SelfSigned identity;
+  test::TlsLoopbackServer https(identity.cert, identity.key);
+  ASSERT_TRUE(https.server.is_valid());
+  std::atomic<bool> served{false};
+  https.server.Get("/file.bin", [&](const httplib::Request&, httplib::Response& res) {
+    served = true;
+    res.set_content(body, "application/octet-stream");
+  });
+  WriteFile(dir / "target.bin", "kept");
+  auto r = WebRequest::Get(https.Url("/file.bin"));
+  r->options.downloadPath = (dir / "target.bin").string();
+  r->Send();
+  Run(*r);
+  EXPECT_EQ(r->result(), WebResult::ConnectionError) << ToString(r->result()) << ": " << r->error();
+  EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+  EXPECT_FALSE(served) << "nothing was asked of a server not trusted";
+  EXPECT_EQ(ReadFile(dir / "target.bin"), "kept");
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(WebRequestTest, WithoutAContentLengthProgressRisesAndStaysBelowOne) {
