@@ -12,8 +12,12 @@ engine::GameObject* PlaceCopy(const engine::GameObject& original, engine::Transf
   engine::GameObject* copy = engine::Engine::Get().Place(std::move(tree), nullptr);
   auto& t = copy->transform();
   t.SetParent(&container, true);
+  // Kept world placement means nothing under a container scaled to zero (a
+  // hidden panel): its inverse is undefined. The copy is placed afresh.
   t.localPosition = {};
+  t.localEulerAngles = {};
   if (auto* rect = dynamic_cast<engine::RectTransform*>(&t)) {
+    rect->anchoredPosition = {0, 0};
     rect->set_offsetMin({0, 0});
     rect->set_offsetMax({0, 0});
   }

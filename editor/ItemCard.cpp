@@ -1,5 +1,6 @@
 #include "editor/ItemCard.h"
 
+#include "editor/PopUpDetails.h"
 #include "editor/SettingController.h"
 #include "engine/core/Errors.h"
 #include "engine/ui/UIGradient.h"
@@ -14,15 +15,19 @@ engine::GameObject& Child(const engine::GameObject& go, std::initializer_list<in
   return t->gameObject();
 }
 
+}  // namespace
+
 template <class T>
-T& Need(const engine::GameObject& go) {
+T& Require(const engine::GameObject& go) {
   auto* c = go.GetComponent<T>();
   if (!c) throw engine::NullReferenceError("no " + std::string(T::kTypeName) + " on '" + go.name + "'");
   return *c;
 }
 
+namespace {
+
 void SetBorder(const engine::GameObject& card, const engine::AssetPtr<engine::SpriteAsset>& sprite, bool marked) {
-  Need<engine::UiImage>(Child(card, {2})).sprite = sprite;
+  Require<engine::UiImage>(Child(card, {2})).sprite = sprite;
   Buttons(card).SetMarked(marked);
 }
 
@@ -30,7 +35,7 @@ void SetBorder(const engine::GameObject& card, const engine::AssetPtr<engine::Sp
 
 engine::GameObject& MiniatureSlot(const engine::GameObject& card) { return Child(card, {0, 0}); }
 
-engine::Text& NameLabel(const engine::GameObject& card) { return Need<engine::Text>(Child(card, {1, 0, 0})); }
+engine::Text& NameLabel(const engine::GameObject& card) { return Require<engine::Text>(Child(card, {1, 0, 0})); }
 
 void ShowLock(const engine::GameObject& card, bool locked) {
   Child(card, {0, 1}).SetActive(locked);
@@ -41,7 +46,7 @@ void ShowNew(const engine::GameObject& card, bool isNew) {
   if (isNew) Child(card, {3}).SetActive(true);
 }
 
-ThemeButtons& Buttons(const engine::GameObject& card) { return Need<ThemeButtons>(card); }
+ThemeButtons& Buttons(const engine::GameObject& card) { return Require<ThemeButtons>(card); }
 
 void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go) {
   auto& editor = *SettingController::instance;
@@ -51,3 +56,9 @@ void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go) {
 }
 
 }  // namespace quib::card
+
+namespace quib {
+
+PopUpDetails& PopUpOf(const engine::GameObject& panel) { return card::Require<PopUpDetails>(panel); }
+
+}  // namespace quib

@@ -28,4 +28,8 @@ void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go);
 
 }  // namespace card
 
+class PopUpDetails;
+// The pop-up description on a panel object.
+PopUpDetails& PopUpOf(const engine::GameObject& panel);
+
 }  // namespace quib

@@ -81,6 +81,8 @@ void ThemeManager::BuildStrip() {
     auto& buttons = card::Buttons(*card);
     engine::Ref<engine::GameObject> themeRef = &theme, cardRef = card;
     buttons.TransactionButton->onClick.AddListener([this, themeRef, cardRef] { LoadPrefabTheme(*themeRef, *cardRef); });
+    buttons.UnLockButtonTransaction->onClick.AddListener(
+        [this, id = entry.id, name = entry.ThemeName, themeRef] { OnClickToUnlockTransaction(id, name, *themeRef); });
   }
 }
 
@@ -114,5 +116,23 @@ void ThemeManager::LoadPrefabTheme(engine::GameObject& theme, engine::GameObject
 
 void ThemeManager::ChangeBorder(engine::GameObject& go) { card::MoveMark(SettingController::instance->selectedTheme, go); }
 
+
+void ThemeManager::OnClickToUnlockTransaction(int transcationId, const std::string& transcationName,
+                                              engine::GameObject& prefab) {
+  PrintLog("Locked theme is clicked.! " + transcationName);
+  auto& editor = *SettingController::instance;
+  auto& selection = *ExportController::instance;
+  editor.PopUpShowHide(PopUpOf(*editor.unlockThemePanel), true, false);
+  editor.themeName->text = transcationName;
+  selection.themeToUnlock = transcationId;
+  auto& copy = *PlaceCopy(prefab, previewTheme->transform());
+  themes->transform().localScale = engine::Vec3{};
+  previewTheme->transform().localScale = engine::Vec3::One();
+  // Without a photo the theme keeps its own pictures rather than blank slots.
+  if (selection.selectedImageSprite)
+    DetailsOf(copy).ForEachUserImage([&](engine::UiImage& image) { image.sprite = selection.selectedImageSprite; });
+  editor.transcationInProcessPrefab = &copy;
+  RestartShownLyrics();
+}
 
 }  // namespace quib

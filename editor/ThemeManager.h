@@ -64,6 +64,7 @@ class ThemeManager : public engine::Component {
   void LoadThemeById(int id);
   void LoadPrefabTheme(engine::GameObject& theme, engine::GameObject& container);
   void ChangeBorder(engine::GameObject& go);
+  void OnClickToUnlockTransaction(int transcationId, const std::string& transcationName, engine::GameObject& prefab);
 
   // Free, unlocked by the all-unlocked switch, or unlocked by the user.
   static bool IsUnlocked(int id, bool unlockedDefault);

@@ -105,6 +105,8 @@ void TransactionManager::BuildStrip() {
 
     auto& buttons = card::Buttons(card);
     engine::Ref<engine::GameObject> itemRef = &transition, cardRef = &card;
+    buttons.UnLockButtonTransaction->onClick.AddListener(
+        [this, id = entry.id, name = entry.TransactionName, itemRef] { OnClickToUnlockTransaction(id, name, *itemRef); });
     buttons.TransactionButton->onClick.AddListener([this, itemRef, cardRef] { OnClickToTransaction(*itemRef, *cardRef); });
   }
 }
@@ -188,5 +190,23 @@ void TransactionManager::ChangeBorderSprite(engine::GameObject& go) {
   card::MoveMark(SettingController::instance->selectedThemeContainer, go);
 }
 
+
+void TransactionManager::OnClickToUnlockTransaction(int transcationId, const std::string& transcationName,
+                                                    engine::GameObject& prefab) {
+  PrintLog("Found On Unlock Tranction Click event.!");
+  auto& editor = *SettingController::instance;
+  editor.PopUpShowHide(PopUpOf(*editor.unlockTranscationPanel), true, false);
+  ExportController::instance->themeToUnlock = transcationId;
+  editor.transcationName->text = transcationName;
+  auto& copy = *PlaceCopy(prefab, previewTheme->transform());
+  theme->transform().localScale = engine::Vec3{};
+  previewTheme->transform().localScale = engine::Vec3::One();
+  editor.transcationInProcessPrefab = &copy;
+  auto& slideshow = SlideshowOf(copy);
+  slideshow.FillSlots(ImageLoader::instance->pathSprites);
+  slideshow.SetUpAnimationData(SongTiming());
+  RestartTransactionInPreview();
+  RestartShownLyrics();
+}
 
 }  // namespace quib

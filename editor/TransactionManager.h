@@ -58,6 +58,7 @@ class TransactionManager : public engine::Component {
   void RestartTransactionInPreview();
   void RestartTransactionInPrafab();
   void ChangeBorderSprite(engine::GameObject& go);
+  void OnClickToUnlockTransaction(int transcationId, const std::string& transcationName, engine::GameObject& prefab);
 
   static bool IsUnlocked(int id, bool unlockedDefault);
 

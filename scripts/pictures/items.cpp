@@ -115,23 +115,24 @@ void Ring(cairo_t* cr, int w, int h) {
   cairo_stroke(cr);
 }
 
-// One film frame's strip edge: a band with two sprocket holes, repeated by tiling.
+// A film strip's edge: a band with a column of sprocket holes.
 void FilmEdge(cairo_t* cr, int w, int h) {
   cairo_rectangle(cr, 0, 0, w, h);
   White(cr);
   cairo_fill(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  for (int i = 0; i < 2; ++i) {
-    RoundedRect(cr, w * 0.28, h * (0.12 + 0.5 * i), w * 0.44, h * 0.26, 5);
+  const int holes = 16;
+  for (int i = 0; i < holes; ++i) {
+    RoundedRect(cr, w * 0.28, h * (i + 0.2) / holes, w * 0.44, h * 0.55 / holes, 5);
     cairo_fill(cr);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
-// A thick square frame for nine-slicing: 40 px sides.
+// A thick portrait frame, drawn at the shape it is shown so it scales with its slot.
 void BoldFrame(cairo_t* cr, int w, int h) {
   cairo_rectangle(cr, 0, 0, w, h);
-  cairo_rectangle(cr, 40, h - 40, w - 80, -(h - 80));
+  cairo_rectangle(cr, 22, h - 22, w - 44, -(h - 44));
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   White(cr);
   cairo_fill(cr);
@@ -218,7 +219,7 @@ std::vector<Picture> Pictures() {
       {"neon_photo", 360, 640, NeonPhoto},     {"film_photo", 360, 640, FilmPhoto},
       {"polaroid_photo", 360, 640, PolaroidPhoto}, {"bold_photo", 360, 640, BoldPhoto},
       {"shapes_photo", 360, 640, ShapesPhoto}, {"ring", 512, 512, Ring},
-      {"film_edge", 64, 128, FilmEdge},        {"bold_frame", 128, 128, BoldFrame},
+      {"film_edge", 64, 1024, FilmEdge},        {"bold_frame", 360, 640, BoldFrame},
       {"disc", 128, 128, Disc},                {"triangle", 128, 128, Triangle},
       {"star", 128, 128, Star},                {"vignette", 180, 320, Vignette},
       {"card_back", 96, 96, CardBack},         {"lock", 64, 64, Lock},

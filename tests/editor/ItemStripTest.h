@@ -18,6 +18,7 @@
 #include "composition/AudioHelperMain.h"
 #include "composition/ImageSetupManager.h"
 #include "editor/ImageLoader.h"
+#include "editor/PopUpDetails.h"
 #include "editor/SettingController.h"
 #include "editor/ThemeButtons.h"
 #include "editor/ThemeDetails.h"
@@ -106,6 +107,10 @@ class ItemStripTest : public ::testing::Test {
     slider->set_value(14);
     editor_->sliderBeat = slider;
     editor_->_PreviewLoadingPanel = Child(canvas, "Loading");
+    editor_->unlockThemePanel = PopUp(canvas, "UnlockThemePanel");
+    editor_->unlockTranscationPanel = PopUp(canvas, "UnlockTranscationPanel");
+    editor_->themeName = Child(canvas, "ThemeName")->AddComponent<engine::Text>();
+    editor_->transcationName = Child(canvas, "TransitionName")->AddComponent<engine::Text>();
     canvas_ = canvas;
   }
 
@@ -114,6 +119,16 @@ class ItemStripTest : public ::testing::Test {
     engine::PlayerPrefs::Close();
     fs::remove_all(dir_);
     engine::Log::SetStderr(true);
+  }
+
+  static GameObject* PopUp(GameObject* parent, const std::string& name) {
+    auto* go = Child(parent, name);
+    auto* details = go->AddComponent<quib::PopUpDetails>();
+    details->popUpPanel = Child(go, "Box");
+    auto* backdrop = Child(go, "Backdrop");
+    details->backGround = backdrop->AddComponent<engine::UiImage>();
+    backdrop->SetActive(false);
+    return go;
   }
 
   void SetSong(double seconds) {

@@ -150,6 +150,26 @@ TEST_F(ThemesTest, AllUnlockedCountsOnlyThemesThatAreNotFree) {
   EXPECT_TRUE(unlock.IsUnlockedAllTheme());
 }
 
+TEST_F(ThemesTest, ALockedCardOffersItsThemeInThePreviewWithTheUsersPhoto) {
+  auto& m = Themes();
+  m.LoadThemeById(51);
+  auto photo = quibtest::NewSprite();
+  ExportController::instance->selectedImageSprite = photo;
+  At(*m.totalTheme[1], {0, 1}).GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_TRUE(log_.Contains("Locked theme is clicked.! Film"));
+  EXPECT_TRUE(editor_->unlockThemePanel->GetComponent<PopUpDetails>()->isActive);
+  EXPECT_EQ(editor_->themeName->text, "Film");
+  EXPECT_EQ(ExportController::instance->themeToUnlock, 52);
+  auto& preview = *editor_->transcationInProcessPrefab;
+  EXPECT_EQ(preview.transform().parent(), &m.previewTheme->transform());
+  EXPECT_EQ(preview.name, "Film");
+  preview.GetComponent<ThemeDetails>()->ForEachUserImage([&](engine::UiImage& i) { EXPECT_EQ(i.sprite, photo); });
+  // The locked theme shows in place of the applied one, which stays placed.
+  EXPECT_EQ(m.themes->transform().localScale, engine::Vec3{});
+  EXPECT_EQ(m.previewTheme->transform().localScale, engine::Vec3::One());
+  EXPECT_TRUE(editor_->selectedPrefabTheme);
+}
+
 TEST_F(ThemesTest, TheUnlockerRegistersBeforeItsFirstFrameNotAtCreation) {
   auto* go = engine_->CreateObject("Unlocker");
   auto* unlock = go->AddComponent<UnlockTheme>();

@@ -142,6 +142,29 @@ TEST_F(TransitionsTest, AFailureIsWrittenToTheEngineLogAndTheStepsBeforeItStay) 
   EXPECT_TRUE(editor_->selectedTranscation);
 }
 
+TEST_F(TransitionsTest, ALockedCardOffersItsSlideshowInThePreviewWithTheUsersPhotos) {
+  auto& m = Transitions();
+  const auto photos = ThreePhotos();
+  m.LoadTransactionById(1);
+  At(*m.themeContainers[1], {0, 1}).GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_TRUE(log_.Contains("Found On Unlock Tranction Click event.!"));
+  EXPECT_TRUE(editor_->unlockTranscationPanel->GetComponent<PopUpDetails>()->isActive);
+  EXPECT_EQ(editor_->transcationName->text, "Push");
+  EXPECT_EQ(ExportController::instance->themeToUnlock, 3);
+  auto& preview = *editor_->transcationInProcessPrefab;
+  EXPECT_EQ(preview.transform().parent(), &m.previewTheme->transform());
+  auto& s = *preview.GetComponent<ImageSetupManager>();
+  for (size_t g = 0; g < 6; ++g) EXPECT_EQ(Shown(s, g), g < 3 ? photos[g] : ownPicture_) << g;
+  EXPECT_TRUE(s.isSetupDone);
+  EXPECT_EQ(m.theme->transform().localScale, engine::Vec3{});
+  EXPECT_EQ(m.previewTheme->transform().localScale, engine::Vec3::One());
+  // A song restart now restarts the offered slideshow too.
+  for (int frame = 0; frame < 70; ++frame) engine_->Frame();
+  ASSERT_NE(s.animator->currentState(), "Image0");
+  AudioHelperMain::instance->slideshowRestart.Raise();
+  EXPECT_EQ(s.animator->currentState(), "Image0");
+}
+
 TEST_F(TransitionsTest, UnlockingATransitionStoresItAndAppliesIt) {
   auto& m = Transitions();
   ThreePhotos();
