@@ -17,12 +17,15 @@
 #include "editor/LocalPlace.h"
 #include "editor/PopUpDetails.h"
 #include "editor/SetResolution.h"
+#include "engine/anim/Tweens.h"
 #include "engine/core/Animator.h"
+#include "engine/view/RenderSystem.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UiImage.h"
 #include "shell/ExportController.h"
+#include "tests/support/Golden.h"
 
 namespace quib {
 namespace {
@@ -388,6 +391,86 @@ TEST_F(EditorScreenTest, HostedStartAsksForABannerAndExportRemovesItFirst) {
   engine_->Frame();
   EXPECT_EQ(engine_->activeSceneIndex(), 2);
   EXPECT_EQ(network->banners, 1);
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+// The preview area of a screen image (720 × 1280), above where pop-ups rise to.
+std::vector<uint32_t> PreviewPixels(const engine::Image& screen) {
+  std::vector<uint32_t> px;
+  for (int y = 130; y < 880; y += 4)
+    for (int x = 140; x < 580; x += 4) px.push_back(screen.At(x, y));
+  return px;
+}
+
+TEST_F(EditorScreenTest, InTheReplayStateThePreviewStandsWhilePopUpsMove) {
+  Open();
+  auto* shown = engine_->CreateObject("Template");
+  shown->AddComponent<TemplateDataD>()->_myLyricSynchronizer = shown->AddComponent<LyricalSync>();
+  PlaySong(1);
+  // Something of the template that moves on scaled time, as effects and lyrics do.
+  auto* mover = engine_->CreateObject("Mover", &Object("EditorCanvas/PreviewPanel/ParticleSystem").transform(), true);
+  auto* mark = mover->AddComponent<engine::UiImage>();
+  mark->color = {0.2f, 0.9f, 0.4f, 1};
+  static_cast<engine::RectTransform&>(mover->transform()).sizeDelta = {80, 80};
+  auto move = [&](float to) { engine::Tweens::Float(mover->transform(), "anchoredPosition.x", to, 3); };
+  move(150);
+  Run(0.5);
+  const float whilePlaying = LocalPosition(*mover).x;
+  EXPECT_GT(whilePlaying, 0);  // it moves while the song plays
+  Run(1);
+  ASSERT_EQ(engine_->timeScale(), 0);
+  const float stopped = LocalPosition(*mover).x;
+
+  auto& exit = *sc_->exitPanel->GetComponent<PopUpDetails>();
+  sc_->ShowExitDialog();
+  Run(0.3);
+  EXPECT_GT(LocalPosition(*exit.popUpPanel).y, -450);  // on its way up
+  EXPECT_LT(LocalPosition(*exit.popUpPanel).y, 0);
+  Run(0.4);
+  const auto first = PreviewPixels(run_->render()->Screen());
+  Run(1);
+  EXPECT_EQ(LocalPosition(*exit.popUpPanel).y, 0);
+  EXPECT_EQ(LocalPosition(*mover).x, stopped);
+  EXPECT_EQ(PreviewPixels(run_->render()->Screen()), first);
+
+  ASSERT_TRUE(sc_->replayBtn->Press());
+  Run(0.5);
+  EXPECT_GT(LocalPosition(*mover).x, stopped);  // and moves on after replay
+  EXPECT_NE(PreviewPixels(run_->render()->Screen()), first);
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+// A band of the screen, full width, rows [top, top + height).
+engine::Image Band(const engine::Image& screen, int top, int height) {
+  engine::Image out(screen.width, height);
+  for (int y = 0; y < height; ++y)
+    std::copy(screen.Row(top + y), screen.Row(top + y) + screen.width, out.Row(y));
+  return out;
+}
+
+// The parts of the screen this part of the editor draws alone: the bottom
+// bar with the theme button chosen, and the exit sheet at rest.
+TEST_F(EditorScreenTest, BottomBarAndExitSheetMatchTheirGoldens) {
+  Open();
+  sc_->OnShowLyricsTemplate(nullptr);  // as the intake does once the user data is in
+  Run(0.6);
+  Do(Themes);
+  const std::string dir = "tests/fixtures/editor/";
+  EXPECT_TRUE(test::MatchesGolden(Band(run_->render()->Screen(), 1170, 110), dir + "bottom_bar_themes.png"));
+  Do(Themes);
+  Back();
+  Run(0.7);
+  EXPECT_TRUE(test::MatchesGolden(Band(run_->render()->Screen(), 900, 380), dir + "exit_sheet.png"));
 }
 
 }  // namespace
