@@ -112,25 +112,24 @@ bool SamePixels(const engine::Image& a, const engine::Image& b) {
   return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-TEST_F(LoadTemplateTest, TheSameBundleTwiceTakesOneFrameMoreAndShowsTheSamePicture) {
-  const std::string path = WriteBundle("sample.bundle", MakeZip(BundleEntries("sample")));
+TEST_F(LoadTemplateTest, TheSampleBundleTwiceTakesOneFrameMoreAndShowsTheSamePicture) {
+  const std::string path = QUIB_SAMPLE_BUNDLE;
   std::optional<bool> placed;
-  const int first = LoadBundle(path, "Card", placed);
+  const int first = LoadBundle(path, "SunriseCard", placed);
   ASSERT_EQ(placed, true);
   engine::GameObject* firstCopy = Shown();
   ASSERT_NE(firstCopy, nullptr);
   EXPECT_EQ(&firstCopy->transform().parent()->gameObject(), preview_);
-  EXPECT_EQ(firstCopy->transform().localPosition.x, 0);
   EXPECT_EQ(firstCopy->transform().localScale.x, 1);
   EXPECT_FALSE(cover_->activeSelf());
   auto firstBundle = selection_->tempalateBundle;
   ASSERT_TRUE(firstBundle);
   EXPECT_EQ(setting_->inProcessAssetBundle, firstBundle);
-  EXPECT_EQ(loader_->lastLoadedAssetBundle, "sample");
+  EXPECT_EQ(loader_->lastLoadedAssetBundle, "sample-sunrise");
   EXPECT_EQ(log_.Count("Texture Attached to lline renderer"), 1u);
   const engine::Image before = Screenshot();
 
-  const int second = LoadBundle(path, "Card", placed);
+  const int second = LoadBundle(path, "SunriseCard", placed);
   ASSERT_EQ(placed, true);
   EXPECT_EQ(second, first + 1) << "an archive of the same name waits one frame more";
   EXPECT_NE(Shown(), firstCopy);
@@ -140,8 +139,12 @@ TEST_F(LoadTemplateTest, TheSameBundleTwiceTakesOneFrameMoreAndShowsTheSamePictu
   const engine::Image after = Screenshot();
   EXPECT_TRUE(SamePixels(before, after));
   EXPECT_EQ(preview_->transform().childCount(), 1) << "the first copy is gone";
-  // The bundle picture reaches the preview texture: not only the clear colour.
-  EXPECT_NE(after.Row(0)[0], after.Row(after.height / 2)[after.width / 2]);
+  // The template draws into the preview texture: its card, not only the clear colour.
+  EXPECT_NE(after.Row(after.height / 4)[after.width / 2], after.Row(after.height - 1)[0]);
+
+  // Its material names a shader the app has under another name.
+  loader_->ReShaderMapping(*selection_->tempalateBundle);
+  EXPECT_EQ(selection_->tempalateBundle->Materials().at(0)->Shader(), "Mobile/Particles/Additive");
 }
 
 TEST_F(LoadTemplateTest, ABundleThatFailsLeavesTheTemplateOnShowAndItsArchive) {

@@ -21,6 +21,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Camera.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "shell/APPMANAGER.h"
 #include "shell/ExportController.h"
@@ -74,6 +75,10 @@ class LoaderScene : public ::testing::Test {
     setting_->templateUnSelectBorder = std::make_shared<engine::SpriteAsset>();
     texture_ = std::make_shared<engine::RenderTexture>(72, 128);
     editor->AddComponent<Projector>()->rednTexture = texture_;
+    // The preview camera clears the texture each frame; templates draw over it.
+    auto* previewCamera = e.CreateObject("PreviewCamera")->AddComponent<engine::Camera>();
+    previewCamera->cullingMask = 0;
+    previewCamera->targetTexture = texture_;
     loader_ = editor->AddComponent<LoadTemplate>();
     loader_->particleSystem = preview_;
     e.Frame();
