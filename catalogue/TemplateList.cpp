@@ -26,6 +26,17 @@ void TemplateList::Fields(engine::FieldVisitor& v) {
   engine::Field(v, "_ParticleButtonList", _ParticleButtonList);
 }
 
+void TemplateList::Awake() {
+  instance = this;
+  TemplateStrip::Register(this);
+}
+
+std::vector<int32_t> TemplateList::AvailableTemplateIds() const {
+  std::vector<int32_t> ids;
+  for (const auto& button : allAvailableTemplates) ids.push_back(button->uniqueId);
+  return ids;
+}
+
 namespace {
 
 void Show(const engine::Ref<engine::Button>& button, bool on) {
@@ -42,6 +53,7 @@ void TemplateList::GenerateTemplateList() {
     std::shared_ptr<TemplatePrefab> descriptor = entry.shared();
     engine::GameObject* button = engine.Instantiate(*_lyricTemplateButton, &lyricButtonParent->transform());
     button->transform().localScale = engine::Vec3::One();
+    button->SetActive(true);  // the button template waits hidden in the scene
     auto& details = *button->GetComponent<TemplateButtonDetails>();
     details.Thumbnail->sprite = descriptor->_Thumbnail;
     details.ParticleName->text = descriptor->_Name;

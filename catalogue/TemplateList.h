@@ -8,6 +8,7 @@
 
 #include "catalogue/records/TemplateButtonDetails.h"
 #include "catalogue/records/TemplatePrefab.h"
+#include "editor/CatalogueLinks.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -23,7 +24,7 @@ struct LyricsSession : engine::Record {
   void Fields(engine::FieldVisitor& v) override;
 };
 
-class TemplateList : public engine::Component {
+class TemplateList : public engine::Component, public TemplateStrip {
   QUIB_COMPONENT(TemplateList)
 
  public:
@@ -37,13 +38,16 @@ class TemplateList : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> _ParticleButtonList;
 
   void Fields(engine::FieldVisitor& v) override;
-  void Awake() override { instance = this; }
+  void Awake() override;
   bool WantsUpdate() const override { return false; }
 
   void GenerateTemplateList();
   void SetButtonClickListner(const engine::GameObject& particlePrefab, engine::GameObject* go, int32_t uId,
                              const std::shared_ptr<TemplatePrefab>& prefab2);
   void LoadLyricsSessionById(int32_t id);
+
+  std::vector<int32_t> AvailableTemplateIds() const override;
+  engine::GameObject* LyricButtonParent() const override { return lyricButtonParent.Get(); }
 };
 
 }  // namespace quib
