@@ -1,0 +1,164 @@
+// `quib scene render TEMPLATE.prefab.json`: the built-in template placed as
+// the editor places it, with a song and lyrics, drawn at chosen times. The
+// pictures show the lyric line due at each time and the beat effects of that
+// moment: the frame takes a beat colour at the kicks and rests between them.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/SceneCommand.h"
+#include "engine/core/Log.h"
+#include "tests/support/SyntheticSongs.h"
+
+namespace quib::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Png {
+ public:
+  explicit Png(const fs::path& file) : s_(cairo_image_surface_create_from_png(file.c_str())) {}
+  ~Png() { cairo_surface_destroy(s_); }
+  bool ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
+  Rgb At(int x, int y) const {
+    const auto* row = cairo_image_surface_get_data(s_) + y * cairo_image_surface_get_stride(s_);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+    return {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
+  }
+
+ private:
+  cairo_surface_t* s_;
+};
+
+class TemplateRenderTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    stderrWas_ = engine::Log::SetStderr(false);
+    dir_ = fs::temp_directory_path() / ("quib-template-pngs-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    engine::Log::SetStderr(stderrWas_);
+  }
+  const std::string template_ = std::string(QUIB_SOURCE_DIR) + "/scenes/templates/NeonPulse.prefab.json";
+  fs::path dir_;
+  bool stderrWas_ = true;
+};
+
+std::string At(double t) {
+  char name[32];
+  std::snprintf(name, sizeof name, "at-%.3f.png", t);
+  return name;
+}
+
+TEST_F(TemplateRenderTool, EachPictureShowsTheLineDueAndTheBeatOfItsMoment) {
+  const quibtest::Song song = quibtest::LoudElectronic();
+  quibtest::WriteWav(dir_ / "song.wav", song);
+  std::ofstream(dir_ / "lyrics.lrc") << "[00:01.00]First line here\n[00:04.00]And the second\n";
+
+  // Kicks late enough that the song's threshold is settled; a frame at each
+  // kick and the two after it, and one halfway to the next kick.
+  std::vector<double> kicks, rests;
+  for (double k : song.kicks)
+    if (k > 5 && k < 9) kicks.push_back(k), rests.push_back(k + 60.0 / 128.0 / 2);
+  std::vector<std::string> args = {"render", template_, "--audio", (dir_ / "song.wav").string(),
+                                   "--lyrics", (dir_ / "lyrics.lrc").string(), "--out", (dir_ / "out").string()};
+  std::vector<double> times = {0.5, 3.5, 5.0};
+  for (double k : kicks)
+    for (int f = 0; f <= 2; ++f) times.push_back(std::round((k + f / 30.0) * 1000) / 1000);
+  for (double r : rests) times.push_back(std::round(r * 1000) / 1000);
+  for (double t : times) args.insert(args.end(), {"--at", std::to_string(t)});
+  std::ostringstream o, e;
+  ASSERT_EQ(RunSceneCommand(args, o, e), 0) << e.str();
+
+  // The same moments without lyrics: what differs is the lyric line alone,
+  // and it stays clear of the top tenth and the bottom fifth.
+  std::vector<std::string> plain = {"render", template_, "--audio", (dir_ / "song.wav").string(),
+                                    "--out", (dir_ / "plain").string(), "--at", "0.5", "--at", "3.5", "--at", "5"};
+  ASSERT_EQ(RunSceneCommand(plain, o, e), 0) << e.str();
+  struct Diff {
+    int inside = 0, outside = 0;
+  };
+  auto diff = [&](double t) {
+    Png with(dir_ / "out" / At(t)), without(dir_ / "plain" / At(t));
+    EXPECT_TRUE(with.ok() && without.ok());
+    Diff d;
+    for (int y = 0; y < 1280; ++y)
+      for (int x = 0; x < 720; ++x) {
+        const Rgb a = with.At(x, y), b = without.At(x, y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 24) continue;
+        (y >= 128 && y < 1024 ? d.inside : d.outside)++;
+      }
+    return d;
+  };
+  const Diff early = diff(0.5), first = diff(3.5), second = diff(5.0);
+  EXPECT_EQ(early.inside + early.outside, 0) << "no line is due yet";
+  EXPECT_GT(first.inside, 3000) << "the first line shows";
+  EXPECT_GT(second.inside, 3000) << "the second line shows";
+  EXPECT_EQ(first.outside + second.outside, 0) << "the lines keep clear of the top tenth and the bottom fifth";
+  Png one(dir_ / "out" / At(3.5)), two(dir_ / "out" / At(5.0));
+  int changed = 0;
+  for (int y = 128; y < 1024; y += 2)
+    for (int x = 0; x < 720; x += 2) {
+      const Rgb a = one.At(x, y), b = two.At(x, y);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 120;
+    }
+  EXPECT_GT(changed, 500) << "the second line replaces the first";
+
+  // The frame's top bar: grey at rest, a beat colour in a kick's frames.
+  auto coloured = [](const Rgb& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60; };
+  ASSERT_FALSE(kicks.empty());
+  int beating = 0;
+  for (size_t i = 0; i < kicks.size(); ++i) {
+    SCOPED_TRACE(kicks[i]);
+    bool lit = false;
+    for (int f = 0; f <= 2; ++f) {
+      Png at(dir_ / "out" / At(std::round((kicks[i] + f / 30.0) * 1000) / 1000));
+      ASSERT_TRUE(at.ok());
+      lit = lit || coloured(at.At(360, 28));
+    }
+    beating += lit;
+    Png rest(dir_ / "out" / At(std::round(rests[i] * 1000) / 1000));
+    ASSERT_TRUE(rest.ok());
+    EXPECT_FALSE(coloured(rest.At(360, 28))) << "between kicks the frame rests";
+  }
+  EXPECT_EQ(beating, static_cast<int>(kicks.size())) << "every kick colours the frame";
+}
+
+TEST_F(TemplateRenderTool, RefusesWhatATemplateCannotTake) {
+  struct Bad {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } bad[] = {
+      {{"render", template_, "--out", "x"}, 2, "give at least one --at SECONDS"},
+      {{"render", template_, "--at", "1", "--seconds", "2", "--out", "x"}, 2, "--seconds is the length of a video"},
+      {{"render", template_, "--at", "1", "--audio", "/nope.wav", "--out", "x"}, 1, "no song file '/nope.wav'"},
+      {{"render", template_, "--at", "1", "--photos", "a.jpg", "--out", "x"}, 1, "no photo file 'a.jpg'"},
+      {{"render", std::string(QUIB_SOURCE_DIR) + "/scenes/demo/demo.scene.json", "--at", "1", "--lyrics", "l.lrc",
+        "--out", "x"},
+       2,
+       "--lyrics and --photos go with a template"},
+  };
+  for (const auto& b : bad) {
+    std::ostringstream o, e;
+    EXPECT_EQ(RunSceneCommand(b.args, o, e), b.status) << e.str();
+    EXPECT_NE(e.str().find(b.says), std::string::npos) << e.str();
+  }
+}
+
+}  // namespace
+}  // namespace quib::app
