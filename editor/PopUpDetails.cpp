@@ -10,4 +10,10 @@ void PopUpDetails::Fields(engine::FieldVisitor& v) {
   engine::Field(v, "isActive", isActive);
 }
 
+PopUpDetails& PopUpDetails::Of(const engine::Ref<engine::GameObject>& panel) {
+  auto* d = panel->GetComponent<PopUpDetails>();
+  if (!d) throw engine::NullReferenceError(panel->name + " has no PopUpDetails");
+  return *d;
+}
+
 }  // namespace quib

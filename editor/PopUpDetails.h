@@ -22,6 +22,9 @@ class PopUpDetails : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
   bool WantsUpdate() const override { return false; }
+
+  // The pop-up on a panel; a panel without one is a scene error and throws.
+  static PopUpDetails& Of(const engine::Ref<engine::GameObject>& panel);
 };
 
 }  // namespace quib

@@ -109,11 +109,7 @@ const Vec3 kPopUpHidden{0, -450, 0};
 
 engine::AudioSource& Song() { return *AudioHelperMain::instance->audioSourceAndroid; }
 
-PopUpDetails& DetailsOf(const engine::Ref<GameObject>& panel) {
-  auto* d = panel->GetComponent<PopUpDetails>();
-  if (!d) throw engine::NullReferenceError(panel->name + " has no PopUpDetails");
-  return *d;
-}
+PopUpDetails& DetailsOf(const engine::Ref<GameObject>& panel) { return PopUpDetails::Of(panel); }
 
 }  // namespace
 
@@ -147,6 +143,7 @@ void SettingController::Methods(engine::MethodTable& t) {
   t.Method("FinalExport", [this] { FinalExport(); });
   t.Method("OnClickDirectExportVideo", [this] { OnClickDirectExportVideo(); });
   BeatMethods(t);
+  OverlayMethods(t);
 }
 
 void SettingController::Awake() {

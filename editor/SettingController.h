@@ -178,6 +178,12 @@ class SettingController : public engine::Component, public UserBeatSettings {
   void ApplyToPlacedTemplate(TemplateDataD& templateData) override;
   void BeatMethods(engine::MethodTable& t);
 
+  // The layer button and the remove-watermark pop-up (SettingControllerOverlays.cpp).
+  void OnLayerButtonClicked();
+  void OnRemoveWaterMarkClick();
+  void OnCancelWatermarkClick();
+  void OverlayMethods(engine::MethodTable& t);
+
  private:
   void ResetButton(int i);
   void SelectButtonPicture(engine::GameObject* button);

@@ -16,6 +16,7 @@
 #include "editor/UnlockTheme.h"
 #include "editor/UnlockTransaction.h"
 #include "editor/UnlockLyricsTemplates.h"
+#include "editor/WatermarkLogo.h"
 #include "engine/core/Registry.h"
 
 namespace quib {
@@ -38,6 +39,7 @@ void RegisterEditorTypes() {
   TypeRegistry::RegisterComponent<TransactionManager>();
   TypeRegistry::RegisterComponent<UnlockTransaction>();
   TypeRegistry::RegisterComponent<UnlockLyricsTemplates>();
+  TypeRegistry::RegisterComponent<WatermarkLogo>();
 }
 
 }  // namespace quib

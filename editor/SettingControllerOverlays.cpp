@@ -1,0 +1,35 @@
+// What lies over the preview: the overlay layer's button, and the
+// remove-watermark pop-up, which suspends the play-state tracking while it is
+// open; cancelling drops the flow's ad subscriptions on the device.
+
+#include "ads/ADManager.h"
+#include "editor/LayerManagement.h"
+#include "editor/SettingController.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace quib {
+
+void SettingController::OverlayMethods(engine::MethodTable& t) {
+  t.Method("OnLayerButtonClicked", [this] { OnLayerButtonClicked(); });
+  t.Method("OnRemoveWaterMarkClick", [this] { OnRemoveWaterMarkClick(); });
+  t.Method("OnCancelWatermarkClick", [this] { OnCancelWatermarkClick(); });
+}
+
+void SettingController::OnLayerButtonClicked() { LayerManagement::instance->OnLayerButtonClicked(); }
+
+void SettingController::OnRemoveWaterMarkClick() {
+  isInteruppt = true;
+  PopUpShowHide(PopUpDetails::Of(waterMarkPanel), true, false);
+}
+
+void SettingController::OnCancelWatermarkClick() {
+  engine::Log::Write("OnCancelWatermarkClick");
+  isInteruppt = false;
+  PopUpShowHide(PopUpDetails::Of(waterMarkPanel), false, false);
+  if (!engine::Application::IsHosted()) return;
+  auto& ads = *ADManager::Instance;
+  if (auto* network = ads.Current()) ads.UnsubscribeRemoveWaterMark(network->DoRewardToUserWaterMark);
+}
+
+}  // namespace quib
