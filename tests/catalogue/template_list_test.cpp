@@ -143,3 +143,19 @@ TEST_F(TemplateListTest, NoDescriptorsMakeNoButtons) {
 
 }  // namespace
 }  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST_F(TemplateListTest, TheEditorReachesTheStripThroughItsLink) {
+  for (int id : {4, 9, 2}) list_->_particlePrefab.push_back(Descriptor(id, true));
+  list_->GenerateTemplateList();
+  ASSERT_EQ(TemplateStrip::Current(), list_);
+  EXPECT_EQ(TemplateStrip::Current()->AvailableTemplateIds(), (std::vector<int32_t>{4, 9, 2}));
+  EXPECT_EQ(TemplateStrip::Current()->LyricButtonParent(), strip_);
+  run_->engine().DestroyImmediate(&list_->gameObject());
+  EXPECT_EQ(TemplateStrip::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace quib
