@@ -1,6 +1,9 @@
 #include "catalogue/TemplateList.h"
 
 #include "editor/LoadTemplate.h"
+#include "editor/PopUpDetails.h"
+#include "editor/SettingController.h"
+#include "editor/UnlockLyricsTemplates.h"
 #include "engine/core/Engine.h"
 #include "shell/DoNotDestroyee.h"
 #include "shell/ExportController.h"
@@ -93,6 +96,12 @@ void TemplateList::GenerateTemplateList() {
         if (!tree || !tree->root) throw engine::NullReferenceError("template " + descriptor->_Name + " has no object");
         self->SetButtonClickListner(*tree->root, buttonRef.Get(), descriptor->UniqueID, descriptor);
       });
+    if (auto* unlock = details.UnlockButton.Get())
+      unlock->onClick.AddListener([self, descriptor] {
+        const auto& tree = descriptor->Prefab;
+        if (!tree || !tree->root) throw engine::NullReferenceError("template " + descriptor->_Name + " has no object");
+        self->SetUnlockButtonListner(descriptor->UniqueID, *tree->root, descriptor->_Name);
+      });
   }
 }
 
@@ -103,6 +112,26 @@ void TemplateList::SetButtonClickListner(const engine::GameObject& particlePrefa
   selection.lyricTemplatePrefab = engine::AssetPtr<engine::RecordAsset>(prefab2);
   selection.shouldLoadPartileFromBundle = false;
   LoadTemplate::instance->LoadLyricsTemplate(particlePrefab, go, uId, prefab2);
+}
+
+void TemplateList::SetUnlockButtonListner(int32_t uid, const engine::GameObject& prefab, const std::string& name) {
+  auto& setting = *SettingController::instance;
+  ExportController::instance->lyricTemplateToUnlock = uid;
+  setting.PopUpShowHide(*setting.UnlockParticlePanel->GetComponent<PopUpDetails>(), true, false);
+  setting.previewSystem->SetActive(true);
+  setting.particleSystem->SetActive(false);
+  LoadTemplate::instance->LoadParticleTemplateForPreviewOnly(prefab, uid);
+  const bool rewarded = UnlockLyricsTemplates::instance && UnlockLyricsTemplates::instance->isLocked;
+  if (!rewarded) {
+    setting.txtTitlePnlUnlock->text = name;
+    return;
+  }
+  // A catalogue template matches no descriptor: its dialog keeps the previous title and text.
+  for (const auto& descriptor : _particlePrefab) {
+    if (descriptor->UniqueID != uid) continue;
+    setting.txtTitlePnlUnlock->text = name;
+    setting.panelDetails->text = "Unlock " + name + " Premium Template by Watching Video.";
+  }
 }
 
 void TemplateList::LoadLyricsSessionById(int32_t id) {

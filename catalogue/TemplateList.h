@@ -4,6 +4,7 @@
 // the templates the shuffle may pick.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/records/TemplateButtonDetails.h"
@@ -44,6 +45,7 @@ class TemplateList : public engine::Component, public TemplateStrip {
   void GenerateTemplateList();
   void SetButtonClickListner(const engine::GameObject& particlePrefab, engine::GameObject* go, int32_t uId,
                              const std::shared_ptr<TemplatePrefab>& prefab2);
+  void SetUnlockButtonListner(int32_t uid, const engine::GameObject& prefab, const std::string& name);
   void LoadLyricsSessionById(int32_t id);
 
   std::vector<int32_t> AvailableTemplateIds() const override;

@@ -11,6 +11,8 @@
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "editor/PopUpDetails.h"
+#include "editor/UnlockLyricsTemplates.h"
 #include "shell/DoNotDestroyee.h"
 #include "tests/scenes/LoaderScene.h"
 
@@ -133,6 +135,56 @@ TEST_F(TemplateListTest, TheSelectClickAndALoadByIdPutTheTemplateOnShow) {
   list_->LoadLyricsSessionById(99);
   EXPECT_EQ(setting_->selectedTemplate.Get(), shown) << "an id that is not built in does nothing";
   EXPECT_EQ(selection_->lyricTemplateToUnlock, 1);
+}
+
+TEST_F(TemplateListTest, TheUnlockClickOffersTheTemplateInItsOwnPreview) {
+  auto& e = run_->engine();
+  auto* panel = e.CreateObject("UnlockParticlePanel", nullptr, true);
+  auto* popUp = panel->AddComponent<PopUpDetails>();
+  popUp->popUpPanel = e.CreateObject("Sheet", &panel->transform(), true);
+  popUp->backGround = e.CreateObject("Backdrop", &panel->transform(), true)->AddComponent<engine::UiImage>();
+  setting_->UnlockParticlePanel = panel;
+  setting_->particleSystem = preview_;
+  setting_->txtTitlePnlUnlock = e.CreateObject("Title", nullptr, true)->AddComponent<engine::Text>();
+  setting_->panelDetails = e.CreateObject("Details", nullptr, true)->AddComponent<engine::Text>();
+  auto* unlock = e.CreateObject("Unlock")->AddComponent<UnlockLyricsTemplates>();
+  list_->_particlePrefab = {Descriptor(1, true), Descriptor(5, false)};
+  list_->GenerateTemplateList();
+  list_->LoadLyricsSessionById(1);
+  engine::GameObject* onShow = setting_->selectedTemplate.Get();
+
+  struct Case {
+    const char* what;
+    bool rewarded;
+    int uid;
+    const char* title;
+    const char* details;
+  };
+  const std::vector<Case> cases = {
+      {"free unlocking: the title only", false, 5, "Template 5", ""},
+      {"rewarded: title and offer", true, 5, "Template 5", "Unlock Template 5 Premium Template by Watching Video."},
+      {"a catalogue template keeps the earlier text", true, 77, "Template 5",
+       "Unlock Template 5 Premium Template by Watching Video."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlock->isLocked = c.rewarded;
+    if (c.uid == 5) {
+      ASSERT_TRUE(Button(1).UnlockButton->Press());
+    } else {
+      list_->SetUnlockButtonListner(c.uid, *list_->_particlePrefab[0]->Prefab->root, "Web template");
+    }
+    EXPECT_EQ(selection_->lyricTemplateToUnlock, c.uid);
+    EXPECT_TRUE(popUp->isActive);
+    EXPECT_TRUE(unlockPreview_->activeSelf());
+    EXPECT_FALSE(preview_->activeSelf());
+    EXPECT_EQ(setting_->selectedTemplate.Get(), onShow) << "the template on show stays";
+    ASSERT_NE(setting_->selectedTemplatePreviewOnly.Get(), nullptr);
+    EXPECT_EQ(&setting_->selectedTemplatePreviewOnly->transform().parent()->gameObject(), unlockPreview_);
+    if (c.uid == 5) EXPECT_EQ(setting_->txtTitlePnlUnlock->text, c.title);
+    EXPECT_EQ(setting_->panelDetails->text, c.details);
+  }
+  EXPECT_EQ(setting_->txtTitlePnlUnlock->text, "Template 5") << "the catalogue template's name is not written";
 }
 
 TEST_F(TemplateListTest, NoDescriptorsMakeNoButtons) {
