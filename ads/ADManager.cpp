@@ -46,11 +46,9 @@ void ADManager::Fields(engine::FieldVisitor& v) {
 void ADManager::RuntimeState(engine::FieldVisitor& v) {
   engine::Field(v, "googleHanlder", googleHanlder);
   engine::Field(v, "fbAd", fbAd);
-  int closed = static_cast<int>(OnInterAdClosed.Count()), failed = static_cast<int>(OnInterAdFailedToLoad.Count()),
-      loaded = static_cast<int>(OnInterAdLoaded.Count());
-  engine::Field(v, "OnInterAdClosed", closed);
-  engine::Field(v, "OnInterAdFailedToLoad", failed);
-  engine::Field(v, "OnInterAdLoaded", loaded);
+  engine::HandlerCount(v, "OnInterAdClosed", OnInterAdClosed);
+  engine::HandlerCount(v, "OnInterAdFailedToLoad", OnInterAdFailedToLoad);
+  engine::HandlerCount(v, "OnInterAdLoaded", OnInterAdLoaded);
 }
 
 void ADManager::Awake() {

@@ -3,11 +3,7 @@
 // banners, the rewarded ad and its four events. Both network handlers
 // implement it; tests put a recording one in their place.
 
-#include <initializer_list>
-#include <utility>
-
 #include "engine/core/Event.h"
-#include "engine/core/Fields.h"
 
 namespace quib {
 
@@ -27,14 +23,5 @@ class AdNetworkHandler {
   virtual void LoadRewarded() = 0;
   virtual bool ShowRewarded() = 0;
 };
-
-// How many handlers each named event holds, for the inspector.
-inline void WriteEventCounts(engine::FieldVisitor& v,
-                             std::initializer_list<std::pair<const char*, const engine::Event<>*>> events) {
-  for (auto& [name, e] : events) {
-    int count = static_cast<int>(e->Count());
-    engine::Field(v, name, count);
-  }
-}
 
 }  // namespace quib

@@ -18,11 +18,11 @@ void FacebookManager::RuntimeState(engine::FieldVisitor& v) {
   engine::Field(v, "isFBInterstitialLoaded", isFBInterstitialLoaded);
   bool banner = adView != nullptr;
   engine::Field(v, "adView", banner);
-  WriteEventCounts(v, {{"DoRewardByUnlockingEffect", &DoRewardByUnlockingEffect},
-                       {"DoRewardToUserWaterMark", &DoRewardToUserWaterMark},
-                       {"onInterstitialAdLoaded", &onInterstitialAdLoaded},
-                       {"onInterstitialAdFailedToLoad", &onInterstitialAdFailedToLoad},
-                       {"onInterstitialAdClosed", &onInterstitialAdClosed}});
+  engine::HandlerCount(v, "DoRewardByUnlockingEffect", DoRewardByUnlockingEffect);
+  engine::HandlerCount(v, "DoRewardToUserWaterMark", DoRewardToUserWaterMark);
+  engine::HandlerCount(v, "onInterstitialAdLoaded", onInterstitialAdLoaded);
+  engine::HandlerCount(v, "onInterstitialAdFailedToLoad", onInterstitialAdFailedToLoad);
+  engine::HandlerCount(v, "onInterstitialAdClosed", onInterstitialAdClosed);
 }
 
 void FacebookManager::Awake() { engine::ClaimSurvivingInstance(this, Instance); }

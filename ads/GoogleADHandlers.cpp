@@ -17,14 +17,14 @@ void GoogleADHandlers::RuntimeState(engine::FieldVisitor& v) {
   engine::Field(v, "isGoogleInitilzied", isGoogleInitilzied);
   bool banner = bannerView && bannerView->IsShown();
   engine::Field(v, "bannerView", banner);
-  WriteEventCounts(v, {{"DoRewardByUnlockingEffect", &DoRewardByUnlockingEffect},
-                       {"DoRewardToUserWaterMark", &DoRewardToUserWaterMark},
-                       {"onRewardAdLoaded", &onRewardAdLoaded},
-                       {"onRewardAdFailedToLoad", &onRewardAdFailedToLoad},
-                       {"onRewardAdClosed", &onRewardAdClosed},
-                       {"OnInterAdLoaded", &OnInterAdLoaded},
-                       {"OnInterAdClosed", &OnInterAdClosed},
-                       {"OnInterAdFailedToLoad", &OnInterAdFailedToLoad}});
+  engine::HandlerCount(v, "DoRewardByUnlockingEffect", DoRewardByUnlockingEffect);
+  engine::HandlerCount(v, "DoRewardToUserWaterMark", DoRewardToUserWaterMark);
+  engine::HandlerCount(v, "onRewardAdLoaded", onRewardAdLoaded);
+  engine::HandlerCount(v, "onRewardAdFailedToLoad", onRewardAdFailedToLoad);
+  engine::HandlerCount(v, "onRewardAdClosed", onRewardAdClosed);
+  engine::HandlerCount(v, "OnInterAdLoaded", OnInterAdLoaded);
+  engine::HandlerCount(v, "OnInterAdClosed", OnInterAdClosed);
+  engine::HandlerCount(v, "OnInterAdFailedToLoad", OnInterAdFailedToLoad);
 }
 
 void GoogleADHandlers::OnDestroy() {

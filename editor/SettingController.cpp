@@ -144,12 +144,14 @@ void SettingController::Methods(engine::MethodTable& t) {
   t.Method("OnClickDirectExportVideo", [this] { OnClickDirectExportVideo(); });
   BeatMethods(t);
   OverlayMethods(t);
+  AdMethods(t);
 }
 
 void SettingController::Awake() {
   instance = this;
   UserBeatSettings::Register(this);
   engine::Screen::set_sleepTimeout(-1);  // never sleep while the user edits
+  RegisterRewardSteps();
 }
 
 void SettingController::Start() {

@@ -31,6 +31,7 @@
 
 namespace quib {
 
+class AdNetworkHandler;
 class ThemeDetails;
 
 class SettingController : public engine::Component, public UserBeatSettings {
@@ -113,6 +114,8 @@ class SettingController : public engine::Component, public UserBeatSettings {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // The ad events this screen listens to sit on objects that outlive it.
+  void OnDestroy() override;
 
   // Pop-ups slide in and out on unscaled time, so they move in the replay state.
   void PopUpShowHide(PopUpDetails& popUp, bool shouldDisplay, bool shouldClickDefaul);
@@ -184,7 +187,29 @@ class SettingController : public engine::Component, public UserBeatSettings {
   void OnCancelWatermarkClick();
   void OverlayMethods(engine::MethodTable& t);
 
+  // Rewarded unlocking: the offers' watch and cancel buttons, the ad-loading
+  // and ad-not-loaded pop-ups, and the chosen network's events.
+  void OnUnlockClicked();
+  void OnUnlockThemeClicked();
+  void OnUnlockTransactionClicked();
+  void OnWatchVideoClick();
+  void OnUnlockThemeCancelClicked();
+  void OnUnlockTransactionCancelClicked();
+  void OnRewardAdLoaded();
+  void OnRewardAdFailedToLoad();
+  void RewardByRemoveWatermark();
+  void CloseADNotLoadPopup();
+  void CancelAd();
+  void RemoveAllEventSubscription();
+
  private:
+  void AdMethods(engine::MethodTable& t);
+  void RegisterRewardSteps();
+  void RequestRewardedAd(bool watermark);
+  void SubscribeAdEvents(AdNetworkHandler& h, bool watermark);
+  void UnsubscribeAdEvents(AdNetworkHandler& h);
+  void RemoveOfferSubscriptions();
+  bool DropRequestHandlers();
   void ResetButton(int i);
   void SelectButtonPicture(engine::GameObject* button);
   void OpenPanel(engine::GameObject& panel);
