@@ -1,7 +1,6 @@
 #include "app/RunFolders.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/CacheFolder.h"
 #include "engine/core/Run.h"
 
 namespace quib::app {
@@ -18,12 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The pid in "recording-<pid>-XXXXXX.mp4[.part]", 0 when the name has none.
+// The pid in "recording-<pid>-XXXXXX.mp4[.part]" or
+// "download-<pid>-XXXXXX.part", 0 when the name has none.
 pid_t WriterOf(const std::string& name) {
-  const std::string prefix = "recording-";
-  if (name.rfind(prefix, 0) != 0) return 0;
+  size_t prefix = 0;
+  for (const char* p : {"recording-", "download-"})
+    if (name.rfind(p, 0) == 0) prefix = std::strlen(p);
+  if (prefix == 0) return 0;
   long pid = 0;
-  const char* begin = name.data() + prefix.size();
+  const char* begin = name.data() + prefix;
   const char* end = name.data() + name.size();
   auto [p, ec] = std::from_chars(begin, end, pid);
   if (ec != std::errc() || p == begin || p == end || *p != '-' || pid <= 0) return 0;
@@ -49,16 +52,7 @@ fs::path PrepareCacheFolder(const std::optional<std::string>& given) {
     RemoveLeftovers(dir);
     return dir;
   }
-  const fs::path dir = fs::temp_directory_path() / ("quib-cache-" + std::to_string(::getuid()));
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    throw std::runtime_error("cannot make the cache folder " + dir.string() + ": " + std::strerror(errno));
-  // A name in a shared folder can be taken by someone else first: use it only
-  // when it is our own folder, not a link.
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-    throw std::runtime_error("the cache folder " + dir.string() +
-                             " is not a folder of this user; give another with --cache-dir");
-  if ((st.st_mode & 0777) != 0700) ::chmod(dir.c_str(), 0700);
+  const fs::path dir = engine::PerUserCacheFolder();
   RemoveLeftovers(dir);
   return dir;
 }

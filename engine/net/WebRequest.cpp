@@ -15,6 +15,7 @@
 #include "engine/assets/TextureLoader.h"
 #include "engine/bundle/Bundle.h"
 #include "engine/core/Application.h"
+#include "engine/core/CacheFolder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/audio/AudioClipAsset.h"
@@ -38,10 +39,16 @@ const char* ToString(WebResult r) {
 
 std::string DownloadFolder() {
   const std::string& cache = Application::temporaryCachePath();
-  fs::path dir = cache.empty() ? fs::temp_directory_path() / "quib-cache" : fs::path(cache);
+  if (cache.empty()) {
+    try {
+      return PerUserCacheFolder().string();
+    } catch (const std::runtime_error& e) {
+      throw EngineError("IOException", e.what());
+    }
+  }
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  return dir.string();
+  fs::create_directories(cache, ec);
+  return cache;
 }
 
 namespace {
@@ -68,11 +75,14 @@ std::string SizeText(uint64_t bytes) {
 
 // A fresh, empty partial file in the download folder; its name is returned.
 std::string MakePartialFile() {
-  std::string pattern = DownloadFolder() + "/download-XXXXXX.part";
+  // The writer's pid in the name lets the start-up sweep tell a crashed
+  // run's leftovers from a live run's download.
+  const std::string folder = DownloadFolder();
+  std::string pattern = folder + "/download-" + std::to_string(::getpid()) + "-XXXXXX.part";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   int fd = ::mkstemps(buf.data(), 5);
-  if (fd < 0) throw EngineError("IOException", "cannot make a file in " + DownloadFolder() + ": " + std::strerror(errno));
+  if (fd < 0) throw EngineError("IOException", "cannot make a file in " + folder + ": " + std::strerror(errno));
   ::close(fd);
   return buf.data();
 }

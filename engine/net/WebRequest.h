@@ -118,7 +118,8 @@ class WebRequest : public AsyncOperation {
   std::unique_ptr<Background> background_;
 };
 
-// The folder that holds partial downloads: the run's cache folder.
+// The folder that holds partial downloads: the run's cache folder, else the
+// per-user one (engine/core/CacheFolder.h).
 std::string DownloadFolder();
 
 }  // namespace engine

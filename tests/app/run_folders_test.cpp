@@ -51,6 +51,8 @@ TEST_F(RunFoldersTest, LeftoversOfEndedRunsGoAndThoseOfLiveRunsStay) {
       {"recording-dddddd.mp4.part", true, false},                 // no writer named: by age
       {"recording-eeeeee.mp4.part", false, true},
       {"download-" + ended + ".json", false, true},  // not a recording
+      {"download-" + ended + "-ffffff.part", false, false},  // a crashed run's download
+      {"download-" + live + "-gggggg.part", true, true},
   };
   for (const auto& f : files) {
     std::ofstream(cache / f.name) << "x";

@@ -293,6 +293,32 @@ TEST_F(WebRequestTest, DestroyingTheOwnerAbortsTheDownloadAndRemovesItsFile) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(WebRequestTest, WithoutARunCacheDownloadsGoToThePerUserCache) {
+  const char* tmpWas = std::getenv("TMPDIR");
+  const std::string saved = tmpWas ? tmpWas : "";
+  ::setenv("TMPDIR", dir.c_str(), 1);
+  Run::Current().app.temporaryCachePath.clear();
+  const fs::path cache = dir / ("quib-cache-" + std::to_string(::getuid()));
+  auto r = WebRequest::Get(http.Url("/stall"));
+  r->options.downloadPath = (dir / "target.bin").string();
+  r->Send();
+  for (int i = 0; i < 200 && (!fs::exists(cache) || fs::is_empty(cache)); ++i) {
+    engine.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(fs::exists(cache));
+  EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::vector<std::string> parts;
+  for (auto& e : fs::directory_iterator(cache)) parts.push_back(e.path().filename().string());
+  ASSERT_EQ(parts.size(), 1u);
+  // Named by its writer, so a start-up sweep knows whether that run still lives.
+  EXPECT_EQ(parts[0].rfind("download-" + std::to_string(::getpid()) + "-", 0), 0u) << parts[0];
+  r->Abort();
+  EXPECT_TRUE(fs::is_empty(cache));
+  if (tmpWas) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
 TEST_F(WebRequestTest, DroppingARequestWhileItRunsRemovesItsPartialFile) {
   auto r = WebRequest::Get(http.Url("/endless"));
   r->options.downloadPath = (dir / "t.bin").string();
