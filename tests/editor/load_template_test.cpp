@@ -219,6 +219,7 @@ TEST_F(LoadTemplateTest, ATemplateWithoutDescriptorOrSynchroniserIsPlacedAndSays
                                                                             c.synchroniser))));
     EXPECT_TRUE(LoadBundle(path));
     EXPECT_TRUE(log_.Contains(c.logged)) << testing::PrintToString(log_.Lines());
+    EXPECT_EQ(log_.Contains("Texture Attached to lline renderer"), c.descriptor) << "no cameras named, none attached";
     ASSERT_NE(Shown(), nullptr);
     EXPECT_EQ(Shown()->name, "Card");
     EXPECT_FALSE(cover_->activeSelf());
