@@ -138,6 +138,7 @@ TEST_F(EditorHostTest, StandaloneButtonsCallNothing) {
 TEST_F(EditorHostTest, SliderLineLeavesTheSliderWhereADragWould) {
   const std::string beat = "EditorCanvas/SideColumns/BeatsSlide";
   Host({"--standalone"}, "{\"slider\": \"" + beat + "\", \"value\": 40}\n{\"inspect\": \"" + beat + "\"}\n" +
+                             "{\"inspect\": \"ExportController\"}\n" +
                              "{\"slider\": \"" + beat + "\", \"value\": 1000}\n{\"inspect\": \"" + beat + "\"}\n" +
                              "{\"slider\": \"EditorCanvas/TopBar\", \"value\": 1}\n" +
                              "{\"slider\": \"" + beat + "\", \"value\": \"x\"}\n");
@@ -147,7 +148,10 @@ TEST_F(EditorHostTest, SliderLineLeavesTheSliderWhereADragWould) {
     return -1.0f;
   };
   EXPECT_FLOAT_EQ(value(0), 40);
-  EXPECT_FLOAT_EQ(value(1), 200);  // clamped to the slider's range
+  // Its change handler ran: the beat value is stored for the export.
+  for (auto& c : lines_[IndexOfKey("inspect", 1)]["object"]["components"])
+    if (c.value("type", "") == "ExportController") EXPECT_FLOAT_EQ(c["beatValue"].get<float>(), 40);
+  EXPECT_FLOAT_EQ(value(2), 200);  // clamped to the slider's range
   EXPECT_NE(err_.find("slider EditorCanvas/TopBar refused: not a slider"), std::string::npos) << err_;
   EXPECT_NE(err_.find("\"slider\" takes an object path"), std::string::npos) << err_;
 }
