@@ -10,6 +10,9 @@
 #include "ads/FacebookManager.h"
 #include "ads/GoogleADHandlers.h"
 #include "editor/PopUpDetails.h"
+#include "editor/ThemeManager.h"
+#include "editor/TransactionManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Button.h"
 #include "platform/ads/AdSdk.h"
@@ -167,6 +170,91 @@ TEST_F(RewardedUnlockTest, StandaloneTheWatermarkGoesAtOnceAndNothingIsRequested
   EXPECT_EQ(sdk_->Pending(), 0u);
   Click("EditorCanvas/AdLoadingPanel/AdLoadingPanelBox/AdLoadingCancel");
   EXPECT_FALSE(Shown(sc_->adLoadingPanel));
+}
+
+TEST_F(RewardedUnlockTest, ThemeOffersUnlockOnlyAWatchedAd) {
+  OpenHosted();
+  auto& themes = *quib::ThemeManager::instance;
+  auto& transitions = *quib::TransactionManager::instance;
+  const quib::ThemePrefabList* theme = nullptr;
+  for (auto& t : themes.lstOFThemePrefab)
+    if (!t.IsUnlockedDefault) theme = &t;
+  const quib::Transactions* transition = nullptr;
+  for (auto& t : transitions.lstOfTranscation)
+    if (!t.IsUnlockedDefault) transition = &t;
+  ASSERT_TRUE(theme && transition) << "the scene offers a locked theme and a locked transition";
+  struct Case {
+    bool isTheme;
+    ADType network;
+    const char* policy;
+    bool rewardIfFailed;
+    bool unlocked;
+  } cases[] = {
+      {true, ADType::Google, "fill", false, true},          {true, ADType::Google, "fill,closed", false, false},
+      {true, ADType::Facebook, "fill", false, true},        {true, ADType::Facebook, "fill,destroyed", false, false},
+      {true, ADType::Google, "nofill", false, false},       {true, ADType::Facebook, "nofill", true, true},
+      {true, ADType::Google, "fill,late-reward", false, true}, {true, ADType::Facebook, "fill,showfail", false, false},
+      // The transition offer places its slideshow with the user's photos,
+      // which this scene's photo loader holds once it is part of it.
+  };
+  auto& selection = *ExportController::instance;
+  for (const auto& c : cases) {
+    const int id = c.isTheme ? theme->id : transition->id;
+    const std::string key = (c.isTheme ? "THM" : "TRN") + std::to_string(id);
+    SCOPED_TRACE(key + " " + quib::ADTypeName(c.network) + " " + c.policy);
+    engine::PlayerPrefs::SetInt(key, 0);
+    ADManager::Instance->aDType = c.network;
+    sdk_->SetPolicy(c.network == ADType::Google ? "A.rewarded" : "B.interstitial", c.policy);
+    Config()->shouldRewardIfAdFailed = c.rewardIfFailed;
+    selection.lyricTemplateToUnlock = 12;  // a template load left its id: the theme's watch clears it
+    log_.Clear();
+    // The locked card's button opens the offer; the user presses watch.
+    if (c.isTheme) {
+      themes.OnClickToUnlockTransaction(id, theme->ThemeName, theme->Prefab());
+      Click("EditorCanvas/UnlockThemePanel/UnlockThemePanelBox/UnlockThemeWatch");
+    } else {
+      transitions.OnClickToUnlockTransaction(id, transition->TransactionName, transition->Object());
+      Click("EditorCanvas/UnlockTranscationPanel/UnlockTranscationPanelBox/UnlockTransitionWatch");
+    }
+    EXPECT_EQ(selection.lyricTemplateToUnlock, 0);
+    EXPECT_TRUE(Shown(sc_->adLoadingPanel));
+    Run(0.5);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(key), c.unlocked ? 1 : 0);
+    EXPECT_EQ(log_.Count("Rewarding to user.!"), c.unlocked ? 1u : 0u);
+    if (c.unlocked) EXPECT_EQ(selection.themeToUnlock, 0);
+    EXPECT_FALSE(Shown(sc_->adLoadingPanel));
+    ExpectNoRewardHandlerLeft();
+    EXPECT_EQ((c.isTheme ? themes.themes : transitions.theme)->transform().localScale.x, 1.f) << "the preview is back";
+    if (Shown(sc_->adNotLoadedPanel)) Click("EditorCanvas/AdNotLoadedPanel/AdNotLoadedPanelBox/AdNotLoadedClose");
+
+    // The export's interstitial afterwards unlocks nothing.
+    engine::PlayerPrefs::SetInt(key, 0);
+    sdk_->SetPolicy("B.interstitial", "fill");
+    ExportInterstitial();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(key), 0);
+  }
+}
+
+TEST_F(RewardedUnlockTest, ATemplateOfferWatchedAfterACancelledThemeOfferRewardsTheTemplate) {
+  OpenHosted();
+  auto& themes = *quib::ThemeManager::instance;
+  auto& entry = themes.lstOFThemePrefab.back();
+  themes.OnClickToUnlockTransaction(entry.id, entry.ThemeName, entry.Prefab());
+  Click("EditorCanvas/UnlockThemePanel/UnlockThemePanelBox/UnlockThemeCancel");
+  EXPECT_FALSE(Shown(sc_->unlockThemePanel));
+  EXPECT_EQ(themes.themes->transform().localScale.x, 1.f);
+  EXPECT_EQ(ExportController::instance->themeToUnlock, entry.id) << "a cancel leaves the pending ids";
+  // The template offer's watch clears the theme's id, so the reward goes to the template.
+  std::vector<int> unlocked;
+  ADManager::Instance->RegisterReward(quib::RewardAction::UnlockTemplate, sc_, [&](int id) { unlocked.push_back(id); });
+  ExportController::instance->lyricTemplateToUnlock = 7;
+  sc_->PopUpShowHide(*sc_->UnlockParticlePanel->GetComponent<PopUpDetails>(), true, false);
+  Click("EditorCanvas/UnlockParticlePanel/UnlockParticlePanelBox/UnlockParticleWatch");
+  EXPECT_TRUE(log_.Contains("Lyrics Template Id : 7:0"));
+  Run(0.5);
+  EXPECT_EQ(unlocked, std::vector<int>{7});
+  EXPECT_EQ(ExportController::instance->themeToUnlock, 0);
+  EXPECT_EQ(ExportController::instance->lyricTemplateToUnlock, 0);
 }
 
 }  // namespace
