@@ -256,5 +256,37 @@ TEST_F(ItemLooksTest, PortraitAndLandscapePhotosBothCoverTheirSlotUndistorted) {
   }
 }
 
+TEST_F(ItemLooksTest, TheExportSceneStillHoldsTheChosenThemeAndTransition) {
+  auto& selection = *ExportController::instance;
+  auto photo = Photo("demo/photo1.jpg");
+  const std::string stage = std::string(QUIB_SOURCE_DIR) + "/tests/fixtures/editor/stage.scene.json";
+  auto shoot = [&](const std::string& prefab, engine::Ref<engine::GameObject>& chosen) {
+    auto tree = engine::AssetDb::Load<engine::PrefabAsset>(prefab);
+    chosen = tree->root.get();  // as the editor records what it applied
+    auto& copy = *PlaceCopy(*chosen, stage_->transform());
+    if (auto* d = copy.GetComponent<ThemeDetails>()) d->ForEachUserImage([&](engine::UiImage& i) { i.sprite = photo; });
+    Frames(10);
+    engine::Image shot = Screen();
+    Clear();
+    return shot;
+  };
+  const engine::Image theme = shoot("themes/Film.prefab.json", selection.selectedTheme);
+  const engine::Image transition = shoot("transitions/Push.prefab.json", selection.transactionData);
+
+  engine_->ReplaceActiveScene(2, stage);
+  engine_->Frame();
+  stage_ = engine_->Find("Screen/Stage");
+  ASSERT_EQ(ExportController::instance.Get(), &selection);
+  ASSERT_TRUE(selection.selectedTheme);
+  ASSERT_TRUE(selection.transactionData);
+  for (auto [chosen, before] : {std::pair{&selection.selectedTheme, &theme}, std::pair{&selection.transactionData, &transition}}) {
+    auto& copy = *PlaceCopy(**chosen, stage_->transform());
+    if (auto* d = copy.GetComponent<ThemeDetails>()) d->ForEachUserImage([&](engine::UiImage& i) { i.sprite = photo; });
+    Frames(10);
+    EXPECT_LT(MeanDiff(Screen(), *before), 0.5) << copy.name;
+    Clear();
+  }
+}
+
 }  // namespace
 }  // namespace quib

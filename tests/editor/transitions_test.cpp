@@ -81,6 +81,29 @@ TEST_F(TransitionsTest, ACardClickReplacesTheThemeWithOneSlideshowOfThePhotos) {
   }
 }
 
+TEST_F(TransitionsTest, TheBeatResetReachesTheThemeOrTransitionOnShow) {
+  auto& themes = Themes();
+  auto& m = Transitions();
+  // As the editor scene wires the slider.
+  editor_->sliderBeat->onValueChanged.AddListener([this](float) { editor_->BeatsController(); });
+  editor_->sliderBeat->set_value(25);
+  themes.LoadThemeById(51);
+  engine_->Frame();
+  auto& theme = *editor_->selectedPrefabTheme->GetComponent<ThemeDetails>();
+  EXPECT_EQ(theme.effectWithGivenAxis[0]->bias, 25);
+  editor_->RefreshBeatsSlider();
+  EXPECT_EQ(theme.effectWithGivenAxis[0]->bias, 14);
+  EXPECT_EQ(theme.effectWithGivenAxis[1]->bias, 5);
+
+  ThreePhotos();
+  editor_->sliderBeat->set_value(25);
+  m.LoadTransactionById(1);
+  auto& slideshow = *editor_->selectedTranscation->GetComponent<ImageSetupManager>();
+  EXPECT_EQ(slideshow.audioSyncWithGivenAxis[0]->bias, 25);  // the slider's value as it is placed
+  editor_->RefreshBeatsSlider();
+  EXPECT_EQ(slideshow.audioSyncWithGivenAxis[0]->bias, 14);
+}
+
 TEST_F(TransitionsTest, TheSlideshowStepsThroughThePhotosWithTheSong) {
   auto& m = Transitions();
   ThreePhotos();
