@@ -73,7 +73,7 @@ const std::vector<ModuleRow> kModules = {
      With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/records", "composition", "editor", "catalogue"})},
     {"app", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/records", "composition", "editor", "catalogue",
                            "export"})},
-    {"fuzz", With(kSystem, {"shell/records"})},
+    {"fuzz", With(kSystem, {"shell/records", "catalogue/records"})},
     {"bench", With(kSystem, {"shell/", "shell", "ads", "beat", "catalogue/", "composition", "editor", "export", "app"})},
     {"tests/support", {"engine/render"}},
     // Scenes made in code that suites of several folders share (headers only).
