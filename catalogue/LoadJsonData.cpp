@@ -6,11 +6,14 @@
 #include <sstream>
 
 #include "catalogue/CategoryManagement.h"
+#include "beat/TemplateDataD.h"
 #include "catalogue/TemplateList.h"
 #include "catalogue/records/TemplateButtonDetails.h"
 #include "editor/LoadTemplate.h"
 #include "editor/LocalPlace.h"
+#include "editor/Projector.h"
 #include "editor/SettingController.h"
+#include "engine/bundle/Bundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
@@ -185,6 +188,10 @@ void LoadJsonData::BindButtons(const LyricsTemplate& entry, TemplateButtonDetail
                                        entry.prefbName, &button->gameObject(), entry.NewFlag);
   });
   // The id goes as a 16-bit number: one beyond that fails when pressed.
+  details.UnlockButton->onClick.AddListener([self, button, entry] {
+    self->SetUnlockForWebLyrical(entry.BundlePath, entry.prefbName, ToInt16(entry.UniqueIDNo), &button->gameObject(),
+                                 entry.ThemeName);
+  });
   details.downloadButton->onClick.AddListener([button, entry] {
     button->DownloadWebTemplate(entry.downloadWebUrl, entry.prefbName, ToInt16(entry.UniqueIDNo), entry.BundlePath,
                                 button->downloadPercentage.Get(), &button->gameObject(), entry.isLocked);
@@ -279,6 +286,69 @@ void LoadJsonData::LoadParticalById(int32_t id) {
   const LyricsTemplate copy = *entry;
   SetTemaplateClickForWebItems(copy.UniqueIDNo, copy.BundlePath, copy.ImgPath, copy.ThemeName, copy.prefbName,
                                it->second.Get(), copy.NewFlag);
+}
+
+void LoadJsonData::SetUnlockForWebLyrical(const std::string& bundlePath, const std::string& prefabName, int16_t uId,
+                                          engine::GameObject* /*_template*/, const std::string& themeName) {
+  StartCoroutine(MakeAssetBundleCreateRequestAndLoad(uId, bundlePath, themeName, prefabName),
+                 "MakeAssetBundleCreateRequestAndLoad");
+}
+
+engine::Routine LoadJsonData::MakeAssetBundleCreateRequestAndLoad(int32_t uid, std::string bundlePath,
+                                                                  std::string themeName, std::string prefabName) {
+  auto& setting = *SettingController::instance;
+  engine::Ref<engine::GameObject> cover = setting._PreviewLoadingPanel;
+  auto hideCover = [cover] {
+    if (auto* c = cover.Get()) c->SetActive(false);
+  };
+  cover->SetActive(true);
+  auto open = engine::Bundle::OpenAsync(bundlePath);
+  if (!open) {
+    hideCover();
+    co_return;
+  }
+  engine::WaitUntilDone opened{open};
+  co_await opened;
+  std::shared_ptr<engine::Bundle> bundle = open->bundle();
+  if (!bundle) {
+    // Nothing is asked of an archive that did not open.
+    PrintLog("Bundle file loaded from storage but cannot generate.");
+    PrintLog("Asset Bundle is null.!");
+    hideCover();
+    co_return;
+  }
+  auto& loader = *LoadTemplate::instance;
+  if (bundle->name() == loader.lastLoadedAssetBundle) co_await engine::NextFrame{};
+  loader.lastLoadedAssetBundle = bundle->name();
+  if (previewBundle_ && previewBundle_ != bundle) previewBundle_->Unload(true);
+  previewBundle_ = bundle;
+
+  auto request = bundle->LoadObjectAsync(prefabName);
+  engine::WaitUntilDone loaded{request};
+  co_await loaded;
+  const std::shared_ptr<engine::PrefabAsset> asset = request->asset();
+  engine::GameObject* copy = nullptr;
+  if (asset && asset->root) {
+    copy = engine::Engine::Get().Instantiate(*asset->root);
+  } else {
+    PrintLog(request->error());
+  }
+  if (copy) {
+    SetLocalPosition(*copy, {0, 0, 0});
+    if (auto* rect = copy->rectTransform()) {
+      rect->set_offsetMin({0, 0});
+      rect->set_offsetMax({0, 0});
+    }
+    copy->transform().localScale = engine::Vec3::One();
+    TemplateList::instance->SetUnlockButtonListner(uid, *copy, themeName);
+    if (auto* descriptor = copy->GetComponent<TemplateDataD>())
+      for (auto& camera : descriptor->_Camera)
+        if (auto* c = camera.Get()) {
+          c->targetTexture = Projector::instance->rednTexture;
+          engine::Log::Write("Texture Attached to lline renderer");
+        }
+  }
+  hideCover();
 }
 
 }  // namespace quib

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "editor/CatalogueLinks.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Bundle;
+}
 
 namespace quib {
 
@@ -48,12 +54,20 @@ class LoadJsonData : public engine::Component, public CatalogueTemplates {
                                     const std::string& themeName, const std::string& prefabName,
                                     engine::GameObject* pButton, const std::string& isNew);
   void LoadParticalById(int32_t id);
+  void SetUnlockForWebLyrical(const std::string& bundlePath, const std::string& prefabName, int16_t uId,
+                              engine::GameObject* _template, const std::string& themeName);
+  // The template unlock preview of a locked catalogue template.
+  engine::Routine MakeAssetBundleCreateRequestAndLoad(int32_t uid, std::string bundlePath, std::string themeName,
+                                                      std::string prefabName);
   void LoadCurrentSelectedTemplate() override { LoadParticalById(currentSelectedTemplate); }
   void GetStringForPC();
 
  private:
   // The presses of one catalogue button.
   void BindButtons(const LyricsTemplate& entry, TemplateButtonDetails& details);
+  // The unlock preview's own archive, kept apart from the template on show
+  // and the choice, and closed when the next preview opens.
+  std::shared_ptr<engine::Bundle> previewBundle_;
   // Into the strip's list of templates the shuffle may pick.
   void AddAvailable(TemplateButtonDetails* button);
 };
