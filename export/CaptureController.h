@@ -82,10 +82,11 @@ class CaptureController : public engine::Component {
   // Focus lost while recording: the recording is given up, its file removed,
   // and the host told that saving failed.
   void AbandonRecording();
+  // Tells the host that saving failed and goes back to the editor.
+  void ReportSaveFailed();
 
  private:
   void DropRecording();
-  void ReportSaveFailed();
   std::exception_ptr commitFailure_;  // the first failure of the recorder, seen at the stop
 };
 

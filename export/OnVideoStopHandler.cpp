@@ -1,6 +1,7 @@
 #include "export/OnVideoStopHandler.h"
 
 #include "engine/core/Errors.h"
+#include "export/ApplyExportSetting.h"
 #include "export/CaptureController.h"
 #include "shell/LoggerHelper.h"
 
@@ -11,12 +12,13 @@ engine::Ref<OnVideoStopHandler> OnVideoStopHandler::instance;
 void OnVideoStopHandler::Fields(engine::FieldVisitor& v) {
   engine::Field(v, "isRecordingON", isRecordingON);
   engine::Field(v, "isEverythingLoaded", isEverythingLoaded);
-  engine::Field(v, "audioSource", audioSource);
 }
 
 void OnVideoStopHandler::Update() {
   if (!isEverythingLoaded || !isRecordingON) return;
-  if (audioSource && audioSource->isPlaying()) return;
+  // The export song, as the scene's composer plays it.
+  const ApplyExportSetting* composer = ApplyExportSetting::instance.Get();
+  if (composer && composer->audioSource && composer->audioSource->isPlaying()) return;
   StopCapture();
   isRecordingON = false;
 }

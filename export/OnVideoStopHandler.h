@@ -3,7 +3,6 @@
 // scene and only after the song has started (`isEverythingLoaded`), so a song
 // still loading is not taken for one that ended.
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 
 namespace quib {
@@ -16,8 +15,6 @@ class OnVideoStopHandler : public engine::Component {
 
   bool isRecordingON = true;
   bool isEverythingLoaded = false;
-  // The export song, as the scene's composer plays it.
-  engine::Ref<engine::AudioSource> audioSource;
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override { instance = this; }

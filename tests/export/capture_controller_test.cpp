@@ -20,6 +20,7 @@
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
+#include "export/ApplyExportSetting.h"
 #include "export/CaptureController.h"
 #include "export/OnVideoStopHandler.h"
 #include "export/VideoFile.h"
@@ -88,7 +89,11 @@ class CaptureControllerTest : public ::testing::Test {
     capture_->cam = cameraObject->GetComponent<engine::Camera>();
     capture_->recordableAudio = source_;
     stop_ = recorder->AddComponent<OnVideoStopHandler>();
-    stop_->audioSource = source_;
+    // The composer's song, without its composing (it has its own tests).
+    auto* composer = recorder->AddComponent<ApplyExportSetting>();
+    composer->set_enabled(false);
+    composer->audioSource = source_;
+    ApplyExportSetting::instance = composer;
     run_->engine().Frame();  // Start: the video folder
   }
 
