@@ -40,6 +40,12 @@ std::vector<int32_t> TemplateList::AvailableTemplateIds() const {
   return ids;
 }
 
+std::vector<const TemplatePrefab*> TemplateList::BuiltInTemplates() const {
+  std::vector<const TemplatePrefab*> out;
+  for (const auto& d : _particlePrefab) out.push_back(d.get());
+  return out;
+}
+
 namespace {
 
 void Show(const engine::Ref<engine::Button>& button, bool on) {

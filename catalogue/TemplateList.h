@@ -50,6 +50,7 @@ class TemplateList : public engine::Component, public TemplateStrip {
 
   std::vector<int32_t> AvailableTemplateIds() const override;
   engine::GameObject* LyricButtonParent() const override { return lyricButtonParent.Get(); }
+  std::vector<const TemplatePrefab*> BuiltInTemplates() const override;
 };
 
 }  // namespace quib

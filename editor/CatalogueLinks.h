@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catalogue/records/TemplatePrefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
@@ -37,6 +38,8 @@ class TemplateStrip : public CatalogueLink<TemplateStrip> {
   virtual std::vector<int32_t> AvailableTemplateIds() const = 0;
   // `lyricButtonParent`, the content the strip's buttons sit in.
   virtual engine::GameObject* LyricButtonParent() const = 0;
+  // The built-in templates' descriptors (`_particlePrefab`), in list order.
+  virtual std::vector<const TemplatePrefab*> BuiltInTemplates() const = 0;
 };
 
 // The user-data intake (CategoryManagement).

@@ -11,6 +11,8 @@
 #include "editor/LocalPlace.h"
 #include "editor/ThemeManager.h"
 #include "editor/TransactionManager.h"
+#include "editor/UnlockLyricsTemplates.h"
+#include "editor/UnlockTransaction.h"
 #include "engine/anim/Tweens.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -161,9 +163,11 @@ void SettingController::Start() {
   selection.simulationValue = sliderSimulation->value();
   waterMarkButton->SetActive(!selection.shouldRemoveWatermark);
   if (engine::Application::IsHosted()) PackageManager::SetContex();
-  // Neither unlock-all check exists in this scene yet, and a missing one
-  // counts as "not everything unlocked".
-  engine::PlayerPrefs::SetString("IsAllUnlock", "0");
+  // A check missing from the scene counts as "not everything unlocked".
+  auto* transitions = UnlockTransaction::instance.Get();
+  auto* templates = UnlockLyricsTemplates::instance.Get();
+  const bool all = transitions && templates && transitions->IsUnlockedAllTransition() && templates->IsUnlockedAllParticle();
+  engine::PlayerPrefs::SetString("IsAllUnlock", all ? "1" : "0");
   bottomButtom.at(0)->GetComponent<engine::UiImage>()->sprite = selectUnSelectBottomSprite.at(1);
   HandleBottomGradientButton(bottomButtom.at(0).Get(), true);
   if (engine::Application::IsHosted()) ADManager::Instance->LoadBannerAds();

@@ -17,6 +17,10 @@ class UnlockLyricsTemplates : public engine::Component {
   void Fields(engine::FieldVisitor& v) override { engine::Field(v, "isLocked", isLocked); }
   void Awake() override { instance = this; }
   bool WantsUpdate() const override { return false; }
+
+  // Every built-in template that is not free has been unlocked; false while
+  // the template list is not there to ask.
+  bool IsUnlockedAllParticle() const;
 };
 
 }  // namespace quib

@@ -39,6 +39,8 @@ class FakeCatalogue : public engine::Component, public quib::TemplateStrip, publ
   engine::Ref<engine::GameObject> content;
   std::vector<int32_t> AvailableTemplateIds() const override { return ids; }
   engine::GameObject* LyricButtonParent() const override { return content.Get(); }
+  std::vector<const quib::TemplatePrefab*> builtIn;
+  std::vector<const quib::TemplatePrefab*> BuiltInTemplates() const override { return builtIn; }
   void FindAndLoadTemplateForTransaction(int32_t id, bool shouldNot, int32_t theme) override {
     EXPECT_FALSE(shouldNot);
     EXPECT_EQ(theme, -1);

@@ -24,7 +24,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UiImage.h"
+#include "editor/TransactionManager.h"
+#include "editor/UnlockLyricsTemplates.h"
 #include "shell/ExportController.h"
+#include "shell/PlayerPrefsHelper.h"
 #include "tests/support/Golden.h"
 
 namespace quib {
@@ -471,6 +474,37 @@ TEST_F(EditorScreenTest, BottomBarAndExitSheetMatchTheirGoldens) {
   Back();
   Run(0.7);
   EXPECT_TRUE(test::MatchesGolden(Band(run_->render()->Screen(), 900, 380), dir + "exit_sheet.png"));
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST_F(EditorScreenTest, EverythingUnlockedIsToldToTheHostOnlyWhenTemplatesAndTransitionsAreAll) {
+  Open();
+  EXPECT_EQ(engine::PlayerPrefs::GetString("IsAllUnlock"), "0");  // locked transitions come with the app
+  int locked = 0;
+  for (auto& t : TransactionManager::instance->lstOfTranscation)
+    if (!t.IsUnlockedDefault) {
+      PlayerPrefsHelper::instance->UnlockTransaction(t.id);
+      ++locked;
+    }
+  ASSERT_GT(locked, 0);
+  run_.reset();
+  Open();  // the next start: the built-in template is free, every transition unlocked
+  EXPECT_EQ(engine::PlayerPrefs::GetString("IsAllUnlock"), "1");
+
+  // A template that is not free counts until it is unlocked (themes never do).
+  TemplatePrefab free, paid;
+  free.UniqueID = 1;
+  free._UnlockDefault = true;
+  paid.UniqueID = 7;
+  catalogue_->builtIn = {&free, &paid};
+  EXPECT_FALSE(UnlockLyricsTemplates::instance->IsUnlockedAllParticle());
+  PlayerPrefsHelper::instance->UnLockTemplate(7);
+  EXPECT_TRUE(UnlockLyricsTemplates::instance->IsUnlockedAllParticle());
 }
 
 }  // namespace
