@@ -93,7 +93,9 @@ class ItemStripTest : public ::testing::Test {
     auto* song = engine_->CreateObject("Song");
     source_ = song->AddComponent<engine::AudioSource>();
     SetSong(6);
-    song->AddComponent<quib::AudioHelperMain>()->audioSourceAndroid = source_;
+    auto* helper = song->AddComponent<quib::AudioHelperMain>();
+    helper->audioSourceAndroid = source_;
+    helper->audioClip = songClip_;
 
     photos_ = engine_->CreateObject("Photos")->AddComponent<quib::ImageLoader>();
 
@@ -109,6 +111,8 @@ class ItemStripTest : public ::testing::Test {
     editor_->_PreviewLoadingPanel = Child(canvas, "Loading");
     editor_->unlockThemePanel = PopUp(canvas, "UnlockThemePanel");
     editor_->unlockTranscationPanel = PopUp(canvas, "UnlockTranscationPanel");
+    editor_->themes = Child(canvas, "ThemeList");
+    editor_->transactions = Child(canvas, "TransitionList");
     editor_->themeName = Child(canvas, "ThemeName")->AddComponent<engine::Text>();
     editor_->transcationName = Child(canvas, "TransitionName")->AddComponent<engine::Text>();
     canvas_ = canvas;

@@ -5,6 +5,7 @@
 #include "ItemStripTest.h"
 
 #include "beat/TemplateDataD.h"
+#include "tests/support/PhotoFiles.h"
 
 namespace quib {
 namespace {
@@ -120,6 +121,36 @@ TEST_F(TransitionsTest, TheSlideshowStepsThroughThePhotosWithTheSong) {
   ASSERT_EQ(changes.size(), 2u) << testing::PrintToString(changes);
   EXPECT_NEAR(changes[0].first, 60, 5);
   EXPECT_NEAR(changes[1].first, 120, 5);
+}
+
+TEST_F(TransitionsTest, ThreePhotosFromTheHostPlayInTheFirstTransitionWithTheSong) {
+  auto& m = Transitions();
+  std::string paths;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = (dir_ / ("photo" + std::to_string(i) + ".png")).string();
+    quib::test::WriteBytes(path, quib::test::EncodePhoto(quib::test::Quadrants(40 + 10 * i, 60), quib::test::PhotoFormat::Png));
+    paths += (i ? "?" : "") + path;
+  }
+  photos_->GetSelectedMultipleImagePath(paths);
+  engine_->Frame();
+  ASSERT_TRUE(editor_->selectedTranscation);
+  EXPECT_EQ(ExportController::instance->transactionData.Get(), m.lstOfTranscation[0].Prefab->root.get());
+  EXPECT_TRUE(Marked(*m.themeContainers[0]));
+  auto& s = *editor_->selectedTranscation->GetComponent<ImageSetupManager>();
+  auto& animator = *s.animator;
+  std::vector<std::pair<int, std::string>> changes;
+  std::string last = animator.currentState();
+  for (int frame = 2; frame <= 6 * 30; ++frame) {
+    engine_->Frame();
+    if (animator.currentState() != last) changes.push_back({frame, last = animator.currentState()});
+  }
+  // The six slots hold the three photos twice over, in order.
+  ASSERT_EQ(photos_->pathSprites.size(), 6u);
+  for (size_t g = 0; g < 6; ++g) EXPECT_EQ(Shown(s, g), photos_->pathSprites[g]) << g;
+  for (size_t g = 0; g < 6; ++g) EXPECT_EQ(Shown(s, g)->sprite().rect.width, 40 + 10 * (g % 3)) << g;  // photos 1, 2, 3, 1, 2, 3
+  ASSERT_EQ(changes.size(), 2u) << testing::PrintToString(changes);
+  EXPECT_NEAR(changes[0].first, 60, 12);
+  EXPECT_NEAR(changes[1].first, 120, 12);
 }
 
 TEST_F(TransitionsTest, SongRestartsStartEverySlideshowAgainFromTheFirstPhoto) {
