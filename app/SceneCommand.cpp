@@ -47,14 +47,16 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   CommandLine cli("scene render",
                   {"FILE.scene.json --at SECONDS [--at ...] --out DIR",
                    "FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S] [-y]",
-                   "TEMPLATE.prefab.json --at SECONDS [--at ...] [--audio SONG] [--lyrics FILE] [--photos P1,P2] --out DIR"},
+                   "TEMPLATE.prefab.json --at SECONDS [--at ...] [--audio SONG] [--lyrics FILE] [--photos P1,P2] --out DIR",
+                   "TEMPLATE.prefab.json --audio SONG [--lyrics FILE] [--photos P1,P2] --out OUT.mp4 [--seconds S] [-y]"},
                   "Draws a scene or template file: the screen at each --at time as DIR/at-<seconds>.png\n"
                   "(each path printed once written), or with --audio a video of the scene playing the\n"
                   "song, H.264 + AAC in MP4, 720 x 1280 at 30 fps. Problems while the scene loads (a\n"
                   "missing picture, an unknown component, a member of the wrong type) are listed and\n"
                   "nothing is rendered unless --keep-going is given. A template (.prefab.json) is placed in\n"
                   "the editor's preview over the photos, with the song and lyrics loaded as the editor\n"
-                  "loads them, so each PNG shows the lyric line and the beat effects of that moment.");
+                  "loads them, so each PNG (or the video) shows the lyric line and the beat effects of that\n"
+                  "moment.");
   cli.Positional("FILE.scene.json", scene);
   cli.Numbers("--at", "SECONDS", "draw the screen at this time, 0 to 3600 (repeatable)", times, kTimeRange);
   cli.Text("--out", "PATH", "the folder for PNGs (made when missing; PNGs of the same times are replaced), or the .mp4 file to write", outPath);
@@ -74,10 +76,17 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!cli.Parse(args, out)) return 0;
     if (outPath.empty()) throw UsageError("give --out");
     if (EndsWith(scene, ".prefab.json")) {
-      if (times.empty()) throw UsageError("a template is drawn at times: give at least one --at SECONDS");
-      if (seconds >= 0) throw UsageError("--seconds is the length of a video: a template is drawn at --at times");
+      const TemplateRenderOptions t{scene, times, outPath, audio, lyrics, SplitCommas(photos), keepGoing};
       RegisterAllTypes();
-      return RunTemplateRenderPngs({scene, times, outPath, audio, lyrics, SplitCommas(photos), keepGoing}, out, err);
+      if (times.empty() && !audio.empty()) {
+        if (!EndsWith(outPath, ".mp4")) throw UsageError("--out must name an .mp4 file, not '" + outPath + "'");
+        const int status = RunTemplateRenderVideo(t, {scene, audio, outPath, seconds, true, overwrite, keepGoing, cacheDir}, err);
+        if (status == 0) out << outPath << "\n";
+        return status;
+      }
+      if (times.empty()) throw UsageError("give at least one --at SECONDS, or --audio SONG for a video");
+      if (seconds >= 0) throw UsageError("--seconds is the length of a video: it needs --audio and no --at");
+      return RunTemplateRenderPngs(t, out, err);
     }
     if (!lyrics.empty() || !photos.empty()) throw UsageError("--lyrics and --photos go with a template (.prefab.json)");
     if (!audio.empty()) {

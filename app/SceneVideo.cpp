@@ -103,10 +103,16 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
       err << "quib scene render: the song ends at " << songSeconds << " s; so does the video\n";
 
     engine::Run::Current().app.temporaryCachePath = cache.string();
-    std::unique_ptr<AppRun> run;
+    std::unique_ptr<AppRun> owned;
+    AppRun* run = nullptr;
     {
       SceneProblems problems;
-      run = std::make_unique<AppRun>(SceneRunSettings(RunMode::SceneVideo, o.scene));
+      if (o.makeRun) {
+        run = &o.makeRun();
+      } else {
+        owned = std::make_unique<AppRun>(SceneRunSettings(RunMode::SceneVideo, o.scene));
+        run = owned.get();
+      }
       if (!problems.Report("scene render", o.keepGoing, err)) return 1;
     }
     engine::Engine& engine = run->engine();

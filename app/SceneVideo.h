@@ -7,11 +7,14 @@
 // recorder's included), Ctrl-C or SIGTERM stop the render at once and remove
 // what it wrote, in the cache and beside OUT.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
 namespace quib::app {
+
+class AppRun;
 
 struct VideoRenderOptions {
   std::string scene;
@@ -22,6 +25,8 @@ struct VideoRenderOptions {
   bool overwrite = false;  // replace an existing OUT
   bool keepGoing = false;  // render a scene that had load problems
   std::optional<std::string> cacheDir;  // default: the user's cache folder
+  // Makes the run in place of loading `scene` (a template's stage); the caller keeps it alive.
+  std::function<AppRun&()> makeRun;
 };
 
 // Returns 0, 1 after a failure (one line on `err`), or 128 + the signal that stopped it.

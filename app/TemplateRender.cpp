@@ -9,6 +9,7 @@
 #include "app/RunFolders.h"
 #include "app/SceneProblems.h"
 #include "app/SceneRender.h"
+#include "app/SceneVideo.h"
 #include "app/Setup.h"
 #include "composition/AudioHelperMain.h"
 #include "editor/LoadTemplate.h"
@@ -114,72 +115,101 @@ class Slideshow {
 
 std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
-}  // namespace
+// The stage with the template on show over its photos, which step in turn
+// over the song as the frames run. The run ends before the scratch folder goes.
+class TemplateStage {
+ public:
+  explicit TemplateStage(const TemplateRenderOptions& o) {
+    const fs::path stage = scratch_.dir() / "stage.scene.json";
+    std::ofstream(stage) << kStage;
+    engine::PlayerPrefs::Open(scratch_.dir());
+    RunSettings settings = SceneRunSettings(RunMode::SceneVideo, o.templatePath);
+    settings.scene.clear();
+    settings.engine.scenes = {stage.string(), stage.string()};
+    run_ = std::make_unique<AppRun>(settings);
+    auto& e = run_->engine();
+    // Build index 1: the lyrics follow the editor's song source there.
+    e.ReplaceActiveScene(1, stage.string());
+    slideshow_ = std::make_unique<Slideshow>(e, o.photos);
+    e.AddSystem(engine::FramePhase::Animation, [this, &e] {
+      auto* song = AudioHelperMain::instance->audioSourceAndroid.Get();
+      slideshow_->Show(e.frameCount() * e.fixedStep(), song && song->clip ? song->clip->length() : 0);
+    });
+    const std::string inside = fs::relative(Absolute(o.templatePath), settings.root).generic_string();
+    auto prefab = engine::AssetDb::Load<engine::PrefabAsset>(inside);
+    if (!prefab || !prefab->root) throw std::runtime_error("'" + o.templatePath + "' holds no object tree");
+    LoadTemplate::instance->LoadLyricsTemplate(*prefab->root, nullptr, 0, nullptr);
+    // Read before the template's first frame, when its lyrics are written in.
+    if (!o.lyrics.empty()) ExportController::instance->_CurrentLyricalData = ReadLyricsFile(o.lyrics);
+  }
+  AppRun& run() { return *run_; }
 
-int RunTemplateRenderPngs(const TemplateRenderOptions& o, std::ostream& out, std::ostream& err) {
-  const std::string prefix = "quib scene render: ";
+ private:
+  Scratch scratch_;
+  std::unique_ptr<AppRun> run_;
+  std::unique_ptr<Slideshow> slideshow_;
+};
+
+// Every file the render names exists.
+bool InputsExist(const TemplateRenderOptions& o, std::ostream& err) {
   for (const auto& [what, path] : std::vector<std::pair<std::string, std::string>>{{"template", o.templatePath},
                                                                                   {"song", o.audio},
                                                                                   {"lyrics", o.lyrics}})
     if (!path.empty() && !fs::is_regular_file(path)) {
-      err << prefix << "no " << what << " file '" << path << "'\n";
-      return 1;
+      err << "quib scene render: no " << what << " file '" << path << "'\n";
+      return false;
     }
   for (const auto& photo : o.photos)
     if (!fs::is_regular_file(photo)) {
-      err << prefix << "no photo file '" << photo << "'\n";
-      return 1;
+      err << "quib scene render: no photo file '" << photo << "'\n";
+      return false;
     }
-  try {
-    Scratch scratch;
-    const fs::path stage = scratch.dir() / "stage.scene.json";
-    std::ofstream(stage) << kStage;
-    engine::PlayerPrefs::Open(scratch.dir());
+  return true;
+}
 
-    RunSettings settings = SceneRunSettings(RunMode::SceneVideo, o.templatePath);
-    settings.scene.clear();
-    settings.engine.scenes = {stage.string(), stage.string()};
-    std::unique_ptr<AppRun> run;
-    std::unique_ptr<Slideshow> slideshow;
+}  // namespace
+
+int RunTemplateRenderPngs(const TemplateRenderOptions& o, std::ostream& out, std::ostream& err) {
+  if (!InputsExist(o, err)) return 1;
+  try {
+    std::unique_ptr<TemplateStage> stage;
     {
       SceneProblems problems;
-      run = std::make_unique<AppRun>(settings);
-      auto& e = run->engine();
-      // Build index 1: the lyrics follow the editor's song source there.
-      e.ReplaceActiveScene(1, stage.string());
-      slideshow = std::make_unique<Slideshow>(e, o.photos);
-      const std::string inside = fs::relative(Absolute(o.templatePath), settings.root).generic_string();
-      auto prefab = engine::AssetDb::Load<engine::PrefabAsset>(inside);
-      if (!prefab || !prefab->root) throw std::runtime_error("'" + o.templatePath + "' holds no object tree");
-      LoadTemplate::instance->LoadLyricsTemplate(*prefab->root, nullptr, 0, nullptr);
+      stage = std::make_unique<TemplateStage>(o);
+      // The song and its lyrics through the editor's song loader.
       if (!o.audio.empty()) {
         engine::NullableString lyrics;
         if (!o.lyrics.empty()) lyrics = Absolute(o.lyrics);
         AudioHelperMain::instance->GetSelectedMusicPath(Absolute(o.audio), lyrics);
-      } else if (!o.lyrics.empty()) {
-        ExportController::instance->_CurrentLyricalData = ReadLyricsFile(o.lyrics);
       }
-      e.Frame();  // the template and the song settle in before the problems are judged
+      stage->run().engine().Frame();  // the template and the song settle in before the problems are judged
       if (!problems.Report("scene render", o.keepGoing, err)) return 1;
     }
-    auto& e = run->engine();
-    auto* song = AudioHelperMain::instance->audioSourceAndroid.Get();
+    AppRun& run = stage->run();
+    engine::Engine& e = run.engine();
+    // Frames spent settling in count: an early time shows the first frame drawn.
     return WritePngsAt(
         o.times, o.outDir,
         [&](double t) -> const engine::Image& {
           const int64_t wanted = std::max<int64_t>(1, std::llround(t / e.fixedStep()));
-          while (e.frameCount() < wanted) {
-            const double length = song && song->clip ? song->clip->length() : 0;
-            slideshow->Show(e.frameCount() * e.fixedStep(), length);
-            e.Frame();
-          }
-          return run->render()->Screen();
+          while (e.frameCount() < wanted) e.Frame();
+          return run.render()->Screen();
         },
         out, err);
   } catch (const std::exception& e) {
-    err << prefix << e.what() << "\n";
+    err << "quib scene render: " << e.what() << "\n";
     return 1;
   }
+}
+
+int RunTemplateRenderVideo(const TemplateRenderOptions& o, VideoRenderOptions video, std::ostream& err) {
+  if (!InputsExist(o, err)) return 1;
+  std::unique_ptr<TemplateStage> stage;
+  video.makeRun = [&]() -> AppRun& {
+    stage = std::make_unique<TemplateStage>(o);
+    return stage->run();
+  };
+  return RunSceneRenderVideo(video, err);
 }
 
 }  // namespace quib::app

@@ -6,10 +6,14 @@
 // through the editor's song loader, so lyric lines and beat effects follow
 // the song), runs the song up to each time and writes the screen as
 // DIR/at-<seconds>.png. The photos step through in turn over the song.
+// With --audio and --out OUT.mp4 instead of --at: a video of the template
+// playing the song, recorded as the scene video is.
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/SceneVideo.h"
 
 namespace quib::app {
 
@@ -24,5 +28,7 @@ struct TemplateRenderOptions {
 };
 
 int RunTemplateRenderPngs(const TemplateRenderOptions& options, std::ostream& out, std::ostream& err);
+// `video` names the song, OUT and the video's settings; the template's stage replaces its scene.
+int RunTemplateRenderVideo(const TemplateRenderOptions& options, VideoRenderOptions video, std::ostream& err);
 
 }  // namespace quib::app

@@ -15,6 +15,7 @@
 
 #include "app/SceneCommand.h"
 #include "engine/core/Log.h"
+#include "tests/support/Capture.h"
 #include "tests/support/SyntheticSongs.h"
 
 namespace quib::app {
@@ -138,14 +139,57 @@ TEST_F(TemplateRenderTool, EachPictureShowsTheLineDueAndTheBeatOfItsMoment) {
   EXPECT_EQ(beating, static_cast<int>(kicks.size())) << "every kick colours the frame";
 }
 
+using quib::test::Capture;
+
+TEST_F(TemplateRenderTool, TheVideoShowsWhatThePicturesShow) {
+  quibtest::WriteWav(dir_ / "song.wav", quibtest::LoudElectronic());
+  std::ofstream(dir_ / "lyrics.lrc") << "[00:01.00]First line here\n";
+  const std::string song = (dir_ / "song.wav").string(), lyrics = (dir_ / "lyrics.lrc").string();
+  const fs::path video = dir_ / "t.mp4";
+  std::ostringstream o, e;
+  ASSERT_EQ(RunSceneCommand({"render", template_, "--audio", song, "--lyrics", lyrics, "--seconds", "4", "--out",
+                             video.string()},
+                            o, e),
+            0)
+      << e.str();
+  EXPECT_EQ(o.str(), video.string() + "\n");
+  EXPECT_NE(Capture("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '" + video.string() + "'")
+                .find("h264,720,1280"),
+            std::string::npos);
+  const double seconds = std::stod(
+      Capture("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video.string() + "'"));
+  EXPECT_NEAR(seconds, 4.0, 0.1);
+
+  ASSERT_EQ(RunSceneCommand({"render", template_, "--audio", song, "--lyrics", lyrics, "--at", "3", "--out",
+                             (dir_ / "pngs").string()},
+                            o, e),
+            0)
+      << e.str();
+  // Frame 90 of the video is the picture at 3 s, up to the encoder's loss:
+  // compared where the lyric line is.
+  Capture("ffmpeg -v error -y -i '" + video.string() + "' -vf 'select=eq(n\\,90)' -frames:v 1 '" +
+          (dir_ / "frame.png").string() + "'");
+  Png frame(dir_ / "frame.png"), picture(dir_ / "pngs" / At(3));
+  ASSERT_TRUE(frame.ok() && picture.ok());
+  double total = 0;
+  int n = 0;
+  for (int y = 700; y < 880; y += 2)
+    for (int x = 0; x < 720; x += 2, ++n) {
+      const Rgb a = frame.At(x, y), b = picture.At(x, y);
+      total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  EXPECT_LT(total / (n * 3.0), 10.0) << "a missing line would differ by about 35";
+}
+
 TEST_F(TemplateRenderTool, RefusesWhatATemplateCannotTake) {
   struct Bad {
     std::vector<std::string> args;
     int status;
     const char* says;
   } bad[] = {
-      {{"render", template_, "--out", "x"}, 2, "give at least one --at SECONDS"},
+      {{"render", template_, "--out", "x"}, 2, "give at least one --at SECONDS, or --audio SONG for a video"},
       {{"render", template_, "--at", "1", "--seconds", "2", "--out", "x"}, 2, "--seconds is the length of a video"},
+      {{"render", template_, "--audio", "s.wav", "--out", "x.png"}, 2, "--out must name an .mp4 file"},
       {{"render", template_, "--at", "1", "--audio", "/nope.wav", "--out", "x"}, 1, "no song file '/nope.wav'"},
       {{"render", template_, "--at", "1", "--photos", "a.jpg", "--out", "x"}, 1, "no photo file 'a.jpg'"},
       {{"render", std::string(QUIB_SOURCE_DIR) + "/scenes/demo/demo.scene.json", "--at", "1", "--lyrics", "l.lrc",

@@ -21,6 +21,7 @@
 #include "app/Setup.h"
 #include "app/SynthCommand.h"
 #include "engine/core/Log.h"
+#include "tests/support/Capture.h"
 #include "tests/support/DiskLimits.h"
 
 namespace quib::app {
@@ -29,16 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using quib::test::Capture;
 
 // Top-level MP4 boxes in file order.
 std::vector<std::string> TopLevelBoxes(const fs::path& file) {
