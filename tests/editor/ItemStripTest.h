@@ -158,9 +158,11 @@ class ItemStripTest : public ::testing::Test {
     nameObj->AddComponent<engine::UIGradient>()->set_enabled(false);
     Child(card, "Border")->AddComponent<engine::UiImage>()->sprite = unselectedBorder_;
     Child(card, "New")->SetActive(false);
+    (void)unlocked;
     auto* buttons = card->AddComponent<quib::ThemeButtons>();
-    buttons->UnLockButtonTransaction = locked->AddComponent<engine::Button>();
-    buttons->TransactionButton = unlocked->AddComponent<engine::Button>();
+    // The whole thumbnail applies; a tap area inside the lock overlay offers the unlock.
+    buttons->UnLockButtonTransaction = Child(locked, "UnlockTap")->AddComponent<engine::Button>();
+    buttons->TransactionButton = thumb->AddComponent<engine::Button>();
     buttons->themeName = text;
     return *card;
   }

@@ -53,8 +53,11 @@ class ItemContentTest : public ::testing::Test {
     auto* buttons = card.GetComponent<ThemeButtons>();
     ASSERT_TRUE(buttons);
     ASSERT_TRUE(buttons->UnLockButtonTransaction && buttons->TransactionButton && buttons->themeName);
-    EXPECT_EQ(&buttons->UnLockButtonTransaction->gameObject(), &at({0, 1}));
-    EXPECT_EQ(&buttons->TransactionButton->gameObject(), &at({0, 2}));
+    // The unlock tap lies inside the lock overlay, over the thumbnail that applies the item.
+    EXPECT_EQ(buttons->UnLockButtonTransaction->gameObject().transform().parent(), &at({0, 1}).transform());
+    EXPECT_EQ(&buttons->TransactionButton->gameObject(), &at({0}));
+    EXPECT_FALSE(at({0, 1}).activeSelf());
+    EXPECT_TRUE(at({0, 2}).activeSelf());
     EXPECT_EQ(&buttons->themeName->gameObject(), &at({1, 0, 0}));
     EXPECT_TRUE(at({1, 0, 0}).GetComponent<engine::UIGradient>());
     EXPECT_TRUE(at({0, 0}).rectTransform());

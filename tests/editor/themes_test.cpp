@@ -59,7 +59,7 @@ TEST_F(ThemesTest, ACardClickPlacesOneCopyAroundThePhotoAndMovesTheMark) {
 
   for (int pick : {0, 2, 0}) {
     SCOPED_TRACE(pick);
-    At(*m.totalTheme[pick], {0, 2}).GetComponent<engine::Button>()->onClick.Invoke();
+    At(*m.totalTheme[pick], {0}).GetComponent<engine::Button>()->onClick.Invoke();
     engine_->Frame();
     EXPECT_EQ(Children(*m.themes), 1);
     auto& copy = *editor_->selectedPrefabTheme;
@@ -113,6 +113,7 @@ TEST_F(ThemesTest, UnlockingALockedThemeStoresItSwapsItsButtonsAndAppliesIt) {
   auto& buttons = *card.GetComponent<ThemeButtons>();
   EXPECT_FALSE(buttons.UnLockButtonTransaction->gameObject().activeSelf());
   EXPECT_TRUE(buttons.TransactionButton->gameObject().activeSelf());
+  EXPECT_TRUE(Locked(card));  // the lock mark stays until the strip is built again
   EXPECT_EQ(ExportController::instance->selectedTheme.Get(), m.lstOFThemePrefab[1]._Prefab->root.get());
   EXPECT_TRUE(Marked(card));
   // The reward then applies it again by id: still one copy, one marked card.
@@ -155,7 +156,7 @@ TEST_F(ThemesTest, ALockedCardOffersItsThemeInThePreviewWithTheUsersPhoto) {
   m.LoadThemeById(51);
   auto photo = quibtest::NewSprite();
   ExportController::instance->selectedImageSprite = photo;
-  At(*m.totalTheme[1], {0, 1}).GetComponent<engine::Button>()->onClick.Invoke();
+  At(*m.totalTheme[1], {0, 1, 0}).GetComponent<engine::Button>()->onClick.Invoke();
   EXPECT_TRUE(log_.Contains("Locked theme is clicked.! Film"));
   EXPECT_TRUE(editor_->unlockThemePanel->GetComponent<PopUpDetails>()->isActive);
   EXPECT_EQ(editor_->themeName->text, "Film");

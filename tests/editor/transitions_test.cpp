@@ -65,7 +65,7 @@ TEST_F(TransitionsTest, ACardClickReplacesTheThemeWithOneSlideshowOfThePhotos) {
 
   for (int pick : {2, 0}) {
     SCOPED_TRACE(pick);
-    At(*m.themeContainers[pick], {0, 2}).GetComponent<engine::Button>()->onClick.Invoke();
+    At(*m.themeContainers[pick], {0}).GetComponent<engine::Button>()->onClick.Invoke();
     engine_->Frame();
     EXPECT_EQ(Children(*themes.themes), 0);
     EXPECT_EQ(Children(*m.theme), 1);
@@ -200,7 +200,7 @@ TEST_F(TransitionsTest, ALockedCardOffersItsSlideshowInThePreviewWithTheUsersPho
   auto& m = Transitions();
   const auto photos = ThreePhotos();
   m.LoadTransactionById(1);
-  At(*m.themeContainers[1], {0, 1}).GetComponent<engine::Button>()->onClick.Invoke();
+  At(*m.themeContainers[1], {0, 1, 0}).GetComponent<engine::Button>()->onClick.Invoke();
   EXPECT_TRUE(log_.Contains("Found On Unlock Tranction Click event.!"));
   EXPECT_TRUE(editor_->unlockTranscationPanel->GetComponent<PopUpDetails>()->isActive);
   EXPECT_EQ(editor_->transcationName->text, "Push");
