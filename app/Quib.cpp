@@ -5,6 +5,7 @@
 #include "app/BeatsCommand.h"
 #include "app/HostSession.h"
 #include "app/LyricsCommand.h"
+#include "app/RenderCommand.h"
 #include "app/SceneCommand.h"
 #include "app/SynthCommand.h"
 
@@ -15,6 +16,7 @@ namespace {
 void Usage(std::ostream& out) {
   out << "usage: quib COMMAND [options]   ('quib COMMAND --help' lists a command's options)\n"
          "\n"
+         "  render        make a video as the app does: template, song, photos and lyrics to MP4\n"
          "  host          run the system as the host app embeds it: JSON lines on stdin/stdout\n"
          "  scene render  draw a scene or template file to PNGs, or with --audio to MP4\n"
          "  scene types   every component and record type with its fields, kinds and defaults\n"
@@ -43,6 +45,7 @@ int RunQuib(const std::vector<std::string>& args, std::istream& in, std::ostream
   if (command == "synth") return RunSynth(rest, out, err);
   if (command == "lyrics") return RunLyrics(rest, out, err);
   if (command == "host") return RunHostCommand(rest, in, out, err);
+  if (command == "render") return RunRender(rest, out, err);
   err << "quib: unknown command '" << command << "'\n";
   Usage(err);
   return 2;

@@ -1,0 +1,480 @@
+#include "app/RenderCommand.h"
+
+#include <unistd.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+
+#include "app/CommandLine.h"
+#include "app/HostSession.h"
+#include "app/Interrupt.h"
+#include "app/OutputFile.h"
+#include "app/Setup.h"
+#include "engine/core/Log.h"
+#include "shell/records/UserData.h"
+
+namespace quib::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// The host protocol's input, one line each time the session asks for one.
+class LineSource : public std::streambuf {
+ public:
+  explicit LineSource(std::function<std::optional<std::string>()> next) : next_(std::move(next)) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    std::optional<std::string> line = next_();
+    if (!line) return traits_type::eof();
+    buffer_ = *line + "\n";
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::function<std::optional<std::string>()> next_;
+  std::string buffer_;
+};
+
+// The host protocol's output, in whole lines. Host calls posted to the UI
+// thread write from there, so it takes a lock.
+class LineSink : public std::streambuf {
+ public:
+  std::deque<std::string> Take() {
+    std::lock_guard lock(mutex_);
+    std::deque<std::string> lines;
+    lines.swap(lines_);
+    return lines;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard lock(mutex_);
+    for (std::streamsize i = 0; i < n; ++i) {
+      if (s[i] == '\n') {
+        lines_.push_back(std::move(partial_));
+        partial_.clear();
+      } else {
+        partial_ += s[i];
+      }
+    }
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string partial_;
+  std::deque<std::string> lines_;
+};
+
+double SongSeconds(const std::string& path) {
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    throw UsageError("--song: '" + path + "' is no song that can be read");
+  double seconds = 0;
+  if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0)
+    seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+  const bool hasAudio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+  avformat_close_input(&format);
+  if (!hasAudio) throw UsageError("--song: '" + path + "' holds no sound");
+  return seconds;
+}
+
+std::string ReadText(const std::string& option, const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw UsageError(option + ": cannot read '" + path + "'");
+  std::ostringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
+// A bar on a terminal, else a line at every tenth.
+class RenderProgress {
+ public:
+  RenderProgress(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+  void Show(double fraction, double fps, double secondsLeft) {
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const int percent = static_cast<int>(fraction * 100);
+    const int left = static_cast<int>(secondsLeft + 0.5);
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "%3d%%  %5.1f fps  %d:%02d left", percent, fps, left / 60, left % 60);
+    if (terminal_) {
+      const int filled = static_cast<int>(30 * fraction);
+      err_ << "\r[" << std::string(filled, '#') << std::string(30 - filled, '-') << "] " << tail << std::flush;
+      shown_ = true;
+    } else if (percent / 10 > lastTenth_) {
+      lastTenth_ = percent / 10;
+      err_ << "quib render: " << tail << "\n" << std::flush;
+    }
+  }
+  void Done() {
+    if (terminal_ && shown_) err_ << "\n";
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  bool shown_ = false;
+  int lastTenth_ = -1;
+};
+
+struct RenderRequest {
+  int templateId = 0;
+  std::string song;
+  std::vector<std::string> photos;
+  std::optional<std::string> lyrics;
+  std::optional<int> theme;
+  double songSeconds = 0;
+};
+
+// The host app and the user, one protocol line at a time. Each answer of the
+// session to a line is in its output before the next line is asked for.
+class Driver {
+ public:
+  Driver(const RenderRequest& r, LineSink& sink, std::string catalogue, RenderProgress& progress)
+      : r_(r), sink_(sink), catalogue_(std::move(catalogue)), progress_(progress) {}
+
+  std::optional<std::string> Next() {
+    Read();
+    if (InterruptGuard::Requested()) return std::nullopt;
+    if (!failure_.empty() || done_) return std::nullopt;
+    return Step();
+  }
+
+  const std::string& failure() const { return failure_; }
+  const std::string& sharedVideo() const { return sharedVideo_; }
+
+ private:
+  enum class Stage { Launch, WaitEditor, Catalogue, UserData, WaitReady, Export, WaitExport, Recording, Saved, Prompt, WaitShare };
+
+  void Read() {
+    for (auto& line : sink_.Take()) {
+      Json j = Json::parse(line, nullptr, false);
+      if (!j.is_object()) continue;
+      if (j.contains("scene") && j["scene"].is_number()) scene_ = j["scene"].get<int>();
+      if (auto it = j.find("inspect"); it != j.end() && it->is_string()) inspected_[it->get<std::string>()] = j["object"];
+      if (auto it = j.find("call"); it != j.end() && it->is_string()) {
+        const std::string call = it->get<std::string>();
+        const Json args = j.value("args", Json::array());
+        if (call == "QuibVideoSaved" && !args.empty() && args[0].is_string()) saved_ = args[0].get<std::string>();
+        if (call == "QuibSavedFailed") failure_ = "the app could not save the video (run with --log to see why)";
+        if (call == "QuibShareActivity" && !args.empty() && args[0].is_string())
+          sharedVideo_ = args[0].get<std::string>();
+      }
+    }
+  }
+
+  // A field of a component of an inspected object, or null.
+  Json Field(const std::string& object, const std::string& type, const std::string& name) const {
+    auto it = inspected_.find(object);
+    if (it == inspected_.end() || !it->second.is_object()) return nullptr;
+    for (auto& c : it->second.value("components", Json::array()))
+      if (c.value("type", "") == type && c.contains(name)) return c[name];
+    return nullptr;
+  }
+
+  static std::string Message(const std::string& to, const std::string& method, const std::string& arg) {
+    return Json{{"to", to}, {"method", method}, {"arg", arg}}.dump();
+  }
+  std::string Advance(double seconds) {
+    frames_ += static_cast<int64_t>(std::llround(seconds * 30));
+    return Json{{"advance", seconds}}.dump();
+  }
+  // Asks for these objects in turn, then advances; true once all were asked.
+  std::optional<std::string> Poll(const std::vector<std::string>& objects, double advance) {
+    if (pollAt_ < objects.size()) return Json{{"inspect", objects[pollAt_++]}}.dump();
+    pollAt_ = 0;
+    return Advance(advance);
+  }
+  bool Past(double seconds) const { return frames_ - stageStart_ > static_cast<int64_t>(seconds * 30); }
+  void Enter(Stage s) {
+    stage_ = s;
+    stageStart_ = frames_;
+    pollAt_ = 0;
+  }
+  std::optional<std::string> Fail(std::string why) {
+    failure_ = std::move(why);
+    return std::nullopt;
+  }
+
+  std::string UserData() const {
+    Theme data;
+    data.TemplateId = r_.templateId;
+    data.sound = fs::absolute(r_.song).string();
+    std::string joined;
+    for (auto& p : r_.photos) joined += (joined.empty() ? "" : "?") + fs::absolute(p).string();
+    data.image = joined;
+    data.ThemeId = std::to_string(r_.theme.value_or(r_.photos.size() > 1 ? -1 : 0));
+    if (r_.lyrics) data.lyricsContent = ReadText("--lyrics", *r_.lyrics);
+    return data.ToJson();
+  }
+
+  std::optional<std::string> Step() {
+    switch (stage_) {
+      case Stage::Launch:
+        Enter(Stage::WaitEditor);
+        return Message("LaunchApp", "CallQuibAndroidScreen", "0");
+      case Stage::WaitEditor:
+        if (scene_ == 1) {
+          Enter(Stage::Catalogue);
+          return Step();
+        }
+        if (Past(30)) return Fail("the editor did not open");
+        return Poll({""}, 0.5);
+      case Stage::Catalogue:
+        Enter(Stage::UserData);
+        if (catalogue_.empty()) return Step();
+        return Message("LoadJsonData", "LoadJson", catalogue_);
+      case Stage::UserData:
+        Enter(Stage::WaitReady);
+        return Message("CategoryManagement", r_.photos.size() > 1 ? "OnLoadUserDataWithMultiple" : "OnLoadUserData",
+                       UserData());
+      case Stage::WaitReady: {
+        const Json playing = Field("AudioHelperMain", "AudioSource", "runtime");
+        const bool songPlays = playing.is_object() && playing.value("playing", false);
+        const Json placed = Field("SettingController", "SettingController", "selectedTemplate");
+        const Json shown = Field("SettingController", "SettingController", "lastSelectedTemplate");
+        const Json fromBundle = Field("ExportController", "ExportController", "shouldLoadPartileFromBundle");
+        const Json toUnlock = Field("ExportController", "ExportController", "lyricTemplateToUnlock");
+        // The photos are in their slots a third of a second after the song starts.
+        if (songPlays && !placed.is_null() && Past(1.0)) {
+          const bool bundle = fromBundle.is_boolean() && fromBundle.get<bool>();
+          const bool right = bundle ? toUnlock == r_.templateId : shown == r_.templateId;
+          if (!right)
+            return Fail("template " + std::to_string(r_.templateId) +
+                        " is not one the user can choose (unknown or locked): the preview shows template " +
+                        (bundle ? toUnlock.dump() : shown.dump()));
+          Enter(Stage::Export);
+          return Advance(0.5);
+        }
+        if (Past(30)) return Fail("the preview did not start (no song playing or no template on show)");
+        return Poll({"AudioHelperMain", "SettingController", "ExportController"}, 0.25);
+      }
+      case Stage::Export:
+        Enter(Stage::WaitExport);
+        scene_ = -1;
+        return Json{{"click", "EditorCanvas/TopBar/ExportButton"}}.dump();
+      case Stage::WaitExport:
+        if (scene_ == 2) {
+          Enter(Stage::Recording);
+          started_ = std::chrono::steady_clock::now();
+          return Step();
+        }
+        if (Past(5)) return Fail("the export did not start");
+        return Poll({""}, 0.25);
+      case Stage::Recording: {
+        if (saved_) {
+          progress_.Show(1, 0, 0);
+          progress_.Done();
+          Enter(Stage::Saved);
+          return Step();
+        }
+        const double done = static_cast<double>(frames_ - stageStart_) / 30;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        const double fps = wall > 0 ? (frames_ - stageStart_) / wall : 0;
+        const double total = std::max(r_.songSeconds, 0.001);
+        progress_.Show(done / total, fps, fps > 0 ? (total - done) * 30 / fps : 0);
+        if (Past(r_.songSeconds + 60)) return Fail("the video was not saved");
+        return Advance(0.5);
+      }
+      case Stage::Saved:
+        Enter(Stage::Prompt);
+        return Message("DialogManager", "OnStopCapturing", "ads");
+      case Stage::Prompt:
+        if (!sharedVideo_.empty()) {
+          Enter(Stage::WaitShare);
+          return Step();
+        }
+        if (Past(1.0)) {
+          // The user declines the rate-us prompt.
+          Enter(Stage::WaitShare);
+          return Json{{"click", "DialogCanvas/RateUsPanel/LaterButton"}}.dump();
+        }
+        return Advance(0.5);
+      case Stage::WaitShare:
+        if (!sharedVideo_.empty()) {
+          done_ = true;
+          return Json{{"quit", true}}.dump();
+        }
+        if (Past(10)) return Fail("the share screen was never opened");
+        return Advance(0.5);
+    }
+    return std::nullopt;
+  }
+
+  const RenderRequest& r_;
+  LineSink& sink_;
+  std::string catalogue_;
+  RenderProgress& progress_;
+  Stage stage_ = Stage::Launch;
+  int64_t frames_ = 0, stageStart_ = 0;
+  size_t pollAt_ = 0;
+  int scene_ = -1;
+  std::map<std::string, Json> inspected_;
+  std::optional<std::string> saved_;
+  std::string sharedVideo_;
+  std::string failure_;
+  bool done_ = false;
+  std::chrono::steady_clock::time_point started_;
+};
+
+std::vector<std::string> SplitPhotos(const std::string& list) {
+  std::vector<std::string> photos;
+  std::string part;
+  std::istringstream in(list);
+  while (std::getline(in, part, ','))
+    if (!part.empty()) photos.push_back(part);
+  return photos;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string templateText, song, photos, outPath, scenes, localTime;
+  std::optional<std::string> lyrics, theme, dataDir;
+  bool overwrite = false, log = false;
+  CommandLine cli("render",
+                  {"--template ID --song SONG --photos P1[,P2...] [--lyrics FILE] [--theme N] --out OUT.mp4"},
+                  "Makes the video the app makes: opens the editor as the host app does, hands it the\n"
+                  "catalogue and the choices (template, song, photos, lyrics as JSON, LRC or SRT, theme),\n"
+                  "presses export once the preview plays, and moves the finished video to OUT.mp4.\n"
+                  "One photo goes into a theme (default the first); several make a slideshow (no theme).");
+  cli.Text("--template", "ID", "the template's unique id (a built-in or catalogue template the user may choose)",
+           templateText);
+  cli.Text("--song", "SONG", "the song file", song);
+  cli.Text("--photos", "P1,P2", "the photos, in order, separated by commas", photos);
+  cli.Text("--lyrics", "FILE", "lyrics timing: the app's JSON record, LRC or SRT", lyrics);
+  cli.Text("--theme", "N", "the theme's position in the theme list, -1 for none (default 0 with one photo, -1 with several)",
+           theme);
+  cli.Text("--out", "OUT.mp4", "where the video goes; its folder must exist", outPath);
+  cli.Flag("--overwrite", "replace OUT.mp4 when it exists", overwrite);
+  cli.Alias("-y", "--overwrite");
+  cli.Text("--scenes", "DIR", "the app's scenes folder (default: the one quib was built with)", scenes);
+  cli.Text("--data-dir", "DIR", "the app's data folder (default: a fresh one, removed afterwards)", dataDir);
+  cli.Text("--local-time", "T", "the local date and time the run starts at (2024-03-03T14:05:09.042)", localTime);
+  cli.Flag("--log", "write the app's log to stderr", log);
+  return RunCommand(cli, err, [&]() -> int {
+    if (!cli.Parse(args, out)) return 0;
+    RenderRequest r;
+    auto need = [](const std::string& value, const char* option) {
+      if (value.empty()) throw UsageError(std::string(option) + " is required");
+    };
+    need(templateText, "--template");
+    need(song, "--song");
+    need(photos, "--photos");
+    need(outPath, "--out");
+    r.templateId = static_cast<int>(ParseInteger("--template", templateText, 1, 32767));
+    if (!fs::is_regular_file(song)) throw UsageError("--song: no file '" + song + "'");
+    r.song = song;
+    r.photos = SplitPhotos(photos);
+    if (r.photos.empty()) throw UsageError("--photos: no photo given");
+    for (auto& p : r.photos)
+      if (!fs::is_regular_file(p)) throw UsageError("--photos: no file '" + p + "'");
+    if (lyrics && !fs::is_regular_file(*lyrics)) throw UsageError("--lyrics: no file '" + *lyrics + "'");
+    r.lyrics = lyrics;
+    if (theme) {
+      const bool negative = !theme->empty() && (*theme)[0] == '-';
+      const int64_t n = ParseInteger("--theme", negative ? theme->substr(1) : *theme, 0, 32767);
+      r.theme = static_cast<int>(negative ? -n : n);
+      if (*r.theme < -1) throw UsageError("--theme: a position from 0, or -1 for none");
+    }
+    std::optional<engine::LocalDateTime> start;
+    if (!localTime.empty()) {
+      try {
+        start = engine::ParseLocalDateTime(localTime);
+      } catch (const std::exception& e) {
+        throw UsageError(std::string("--local-time: ") + e.what());
+      }
+    }
+    std::unique_ptr<OutputFile> output;
+    try {
+      output = std::make_unique<OutputFile>(outPath, overwrite);
+    } catch (const std::exception& e) {
+      throw UsageError(std::string("--out: ") + e.what());
+    }
+    r.songSeconds = SongSeconds(song);
+
+    HostOptions o;
+    o.scenesDir = scenes.empty() ? DefaultScenesDir() : scenes;
+    o.videoDir = fs::absolute(output->Path()).parent_path().string();
+    o.log = log;
+    o.localTime = start;
+    // No ad ever fills: the user watches none.
+    for (const char* format : {"A.banner", "A.interstitial", "A.rewarded", "B.banner", "B.interstitial"})
+      o.adPolicies.emplace_back(format, "nofill");
+    fs::path freshData;
+    if (dataDir) {
+      o.dataDir = *dataDir;
+    } else {
+      std::string pattern = (fs::temp_directory_path() / "quib-render-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a data folder in " + pattern);
+      freshData = pattern;
+      o.dataDir = pattern;
+    }
+    struct Cleanup {
+      fs::path dir;
+      ~Cleanup() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+      }
+    } cleanup{freshData};
+
+    const fs::path catalogueFile = fs::path(o.scenesDir) / "data" / "ParticleJsonOnLoad.json";
+    std::string catalogue;
+    if (fs::is_regular_file(catalogueFile)) catalogue = ReadText("catalogue", catalogueFile.string());
+
+    InterruptGuard interrupt;
+    RenderProgress progress(err, ::isatty(STDERR_FILENO));
+    LineSink sink;
+    Driver driver(r, sink, catalogue, progress);
+    LineSource source([&] { return driver.Next(); });
+    std::istream in(&source);
+    std::ostream hostOut(&sink);
+    const bool echo = engine::Log::SetStderr(log);
+    const int status = RunHost(o, in, hostOut, err);
+    engine::Log::SetStderr(echo);
+    progress.Done();
+
+    std::error_code ec;
+    const fs::path video = driver.sharedVideo();
+    if (InterruptGuard::Requested()) {
+      if (!video.empty()) fs::remove(video, ec);
+      err << "quib render: stopped; nothing was written\n";
+      return 128 + InterruptGuard::Signal();
+    }
+    if (!driver.failure().empty()) throw std::runtime_error(driver.failure());
+    if (status != 0 || video.empty() || !fs::is_regular_file(video))
+      throw std::runtime_error("the app ended without a video");
+    output->Publish(video, [] { return InterruptGuard::Requested(); });
+    err << "quib render: " << output->Path().string() << " (" << r.songSeconds << " s)\n";
+    return 0;
+  });
+}
+
+}  // namespace quib::app
