@@ -64,7 +64,7 @@ TEST_F(CommandLineTest, EachCaseGetsItsStatusAndOneMessageNamingTheFault) {
       {{"host", "--help"}, 0, "usage: quib host"},
       {{"beats", "--help"}, 0, "usage: quib beats SONG"},
       {{"synth", "-h"}, 0, "usage: quib synth OUT.wav"},
-      {{"render"}, 2, "quib: unknown command 'render'"},
+      {{"rendr"}, 2, "quib: unknown command 'rendr'"},
       {{"scene", "draw"}, 2, "quib scene: unknown subcommand 'draw'"},
       // numbers: not numbers, partly numbers, negative, huge, infinite
       {at("abc"), 2, atRange + "abc'"},
