@@ -128,6 +128,7 @@ void LoadJsonData::AddLyricsButtons(const std::vector<LyricsTemplate>& lstOfPart
     if (IsExist(id, known)) continue;
     lstOfUiD.push_back(id);
     engine::GameObject* button = engine::Engine::Get().Instantiate(*_prefab, &parentGO->transform());
+    button->SetActive(true);  // the button template waits hidden in the scene
     SetLocalPosition(*button, {0, 0, 0});
     button->transform().localScale = engine::Vec3::One();
     button->name = std::to_string(id);
