@@ -1,8 +1,11 @@
 #include "editor/ItemCard.h"
 
+#include <algorithm>
+
 #include "editor/PopUpDetails.h"
 #include "editor/SettingController.h"
 #include "engine/core/Errors.h"
+#include "engine/fx/LightSource.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UiImage.h"
 
@@ -47,6 +50,19 @@ void ShowNew(const engine::GameObject& card, bool isNew) {
 }
 
 ThemeButtons& Buttons(const engine::GameObject& card) { return Require<ThemeButtons>(card); }
+
+void KeepLightsOnLayer(engine::GameObject& copy, int layer) {
+  copy.Walk([layer](engine::GameObject& go) {
+    go.layer = layer;
+    for (auto* light : go.GetComponents<engine::LightSource>()) light->cullingMask = int32_t(1u << layer);
+  });
+}
+
+int MiniatureLayer(size_t index) {
+  // Layers 8 to 31 are free of the scenes' own (UI is 5); cards past 24 share the last.
+  constexpr int kFirst = 8, kLast = 31;
+  return static_cast<int>(std::min<size_t>(kFirst + index, kLast));
+}
 
 void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go) {
   auto& editor = *SettingController::instance;

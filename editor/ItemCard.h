@@ -26,6 +26,14 @@ ThemeButtons& Buttons(const engine::GameObject& card);
 // name gradient. `marked` is the editor's record of the marked card.
 void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go);
 
+// Puts a placed copy on `layer`, every object of it, and lets its lights fall
+// on that layer only: a miniature's lights then stay in its own card, and the
+// item on show lights nothing of the cards.
+void KeepLightsOnLayer(engine::GameObject& copy, int layer);
+
+// The layer of the miniature at strip position `index`; the item on show keeps the UI layer.
+int MiniatureLayer(size_t index);
+
 }  // namespace card
 
 class PopUpDetails;

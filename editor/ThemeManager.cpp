@@ -70,6 +70,7 @@ void ThemeManager::BuildStrip() {
 
     engine::GameObject& theme = entry.Prefab();
     auto& miniature = *PlaceCopy(theme, card::MiniatureSlot(*card).transform());
+    card::KeepLightsOnLayer(miniature, card::MiniatureLayer(totalTheme.size()));
     prefabEffectDetails.push_back(&DetailsOf(miniature));
 
     lstOfThemeButton.push_back({entry.id, &theme, card});
@@ -100,6 +101,7 @@ void ThemeManager::LoadPrefabTheme(engine::GameObject& theme, engine::GameObject
   if (auto* shown = editor.selectedPrefabTheme.Get()) engine::Engine::Get().Destroy(shown);
   selection.selectedTheme = &theme;
   auto& copy = *PlaceCopy(theme, themes->transform());
+  card::KeepLightsOnLayer(copy, themes->layer);
   editor.selectedPrefabTheme = &copy;
   auto& details = DetailsOf(copy);
   editor.ApplyingBeatSettingForTheme(details);
@@ -126,6 +128,7 @@ void ThemeManager::OnClickToUnlockTransaction(int transcationId, const std::stri
   editor.themeName->text = transcationName;
   selection.themeToUnlock = transcationId;
   auto& copy = *PlaceCopy(prefab, previewTheme->transform());
+  card::KeepLightsOnLayer(copy, previewTheme->layer);
   themes->transform().localScale = engine::Vec3{};
   previewTheme->transform().localScale = engine::Vec3::One();
   // Without a photo the theme keeps its own pictures rather than blank slots.

@@ -96,6 +96,7 @@ void TransactionManager::BuildStrip() {
 
     engine::GameObject& transition = entry.Object();
     auto& miniature = *PlaceCopy(transition, card::MiniatureSlot(card).transform());
+    card::KeepLightsOnLayer(miniature, card::MiniatureLayer(themeContainers.size()));
     prefabEffectDetails.push_back(&miniature);
     themeContainers.push_back(&card);
     lstOfThemeButton.push_back({entry.id, &transition, &card});
@@ -138,6 +139,7 @@ void TransactionManager::OnClickToTransaction(engine::GameObject& transaction,
     if (auto* last = editor.selectedTranscation.Get()) engine.Destroy(last);
     ExportController::instance->transactionData = &transaction;
     auto& copy = *PlaceCopy(transaction, theme->transform());
+    card::KeepLightsOnLayer(copy, theme->layer);
     editor.selectedTranscation = &copy;
     auto& slideshow = SlideshowOf(copy);
     slideshow.FillSlots(ImageLoader::instance->pathSprites);
@@ -199,6 +201,7 @@ void TransactionManager::OnClickToUnlockTransaction(int transcationId, const std
   ExportController::instance->themeToUnlock = transcationId;
   editor.transcationName->text = transcationName;
   auto& copy = *PlaceCopy(prefab, previewTheme->transform());
+  card::KeepLightsOnLayer(copy, previewTheme->layer);
   theme->transform().localScale = engine::Vec3{};
   previewTheme->transform().localScale = engine::Vec3::One();
   editor.transcationInProcessPrefab = &copy;

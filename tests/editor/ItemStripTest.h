@@ -33,6 +33,7 @@
 #include "engine/core/Run.h"
 #include "engine/core/SceneFile.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/fx/LightSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -193,6 +194,7 @@ class ItemStripTest : public ::testing::Test {
     fixed->bias = 5;
     details->effectWithGivenAxis = {adjustable, fixed};
     details->isTextUnlocked = textUnlocked;
+    Child(root, "Glow", false)->AddComponent<engine::LightSource>();
     return AsPrefab(root);
   }
 

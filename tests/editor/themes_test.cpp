@@ -4,6 +4,8 @@
 
 #include "ItemStripTest.h"
 
+#include <set>
+
 namespace quib {
 namespace {
 
@@ -39,6 +41,30 @@ TEST_F(ThemesTest, TheStripHasACardPerThemeWithItsNameMiniatureAndMarks) {
     EXPECT_EQ(m.lstOfThemeButton[i].item.Get(), m.lstOFThemePrefab[i]._Prefab->root.get());
     EXPECT_EQ(m.lstOfThemeButton[i].card.Get(), &card);
   }
+}
+
+TEST_F(ThemesTest, EachMiniaturesLightsFallOnlyOnItsOwnCard) {
+  auto& m = Themes();
+  m.themes->layer = 5;
+  m.LoadThemeById(51);
+  std::set<int> layers;
+  auto lightsOf = [](engine::GameObject& copy) {
+    int layer = copy.layer, lights = 0;
+    copy.Walk([&](engine::GameObject& go) {
+      EXPECT_EQ(go.layer, layer) << go.name;
+      for (auto* l : go.GetComponents<engine::LightSource>()) {
+        EXPECT_EQ(l->cullingMask, 1 << layer);
+        ++lights;
+      }
+    });
+    EXPECT_EQ(lights, 1);
+    return layer;
+  };
+  for (auto& d : m.prefabEffectDetails) layers.insert(lightsOf(d->gameObject()));
+  EXPECT_EQ(layers.size(), m.prefabEffectDetails.size());  // a layer per card
+  const int shown = lightsOf(*editor_->selectedPrefabTheme);
+  EXPECT_EQ(shown, 5);
+  EXPECT_FALSE(layers.count(shown));
 }
 
 TEST_F(ThemesTest, LockStateComesFromFreeStoredOrTheUnlockAllSwitch) {
