@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 
 #include "engine/assets/TextureLoader.h"
@@ -254,7 +255,10 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
   std::shared_ptr<Asset> asset;
   try {
     if (IsPicturePath(path)) {
-      asset = std::make_shared<SpriteAsset>(ScenePicture(TextureLoader::LoadFromMemory(bytes, where, pictureSide_)));
+      TexturePtr texture;
+      if (auto ahead = decodedAhead_.find(path); ahead != decodedAhead_.end()) texture = ahead->second;
+      if (!texture) texture = TextureLoader::LoadFromMemory(bytes, where, pictureSide_);
+      asset = std::make_shared<SpriteAsset>(ScenePicture(texture));
     } else if (EndsWithNoCase(path, ".material.json")) {
       asset = MaterialAsset::FromJson(ParseJson(bytes, where), path, where, [&](const std::string& p) {
         auto t = std::dynamic_pointer_cast<TextureAsset>(inner(p));
@@ -351,16 +355,73 @@ void BundleOpenOperation::Poll() {
   }
 }
 
+std::vector<std::string> Bundle::PicturesReached(const std::string& entry) const {
+  std::vector<std::string> pictures;
+  std::set<std::string> seen{entry};
+  std::vector<std::string> todo{entry};
+  // Only a look ahead: anything odd is left for the load itself to report.
+  auto visit = [&](auto&& self, const Json& j) -> void {
+    if (j.is_object()) {
+      if (auto a = j.find("asset"); a != j.end() && a->is_string()) {
+        const std::string p = a->get<std::string>();
+        if (InnerPathProblem(p).empty() && entries_.count(p) && !scope_.count(p) && seen.insert(p).second)
+          (IsPicturePath(p) ? pictures : todo).push_back(p);
+      }
+      for (const auto& [k, v] : j.items()) self(self, v);
+    } else if (j.is_array()) {
+      for (const auto& v : j) self(self, v);
+    }
+  };
+  while (!todo.empty()) {
+    const std::string path = todo.back();
+    todo.pop_back();
+    if (!EndsWithNoCase(path, ".json")) continue;
+    const auto& bytes = entries_.at(path);
+    Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!doc.is_discarded()) visit(visit, doc);
+  }
+  return pictures;
+}
+
 std::shared_ptr<BundleLoadOperation> Bundle::LoadObjectAsync(const std::string& name) {
   auto op = std::make_shared<BundleLoadOperation>();
   op->bundle_ = shared_from_this();
   op->name_ = name;
+  if (auto it = objects_.find(name); !unloaded_ && it != objects_.end()) {
+    // The bytes are copied: the bundle may be unloaded while the worker runs.
+    std::vector<std::tuple<std::string, std::string, std::vector<uint8_t>>> pictures;
+    for (const std::string& p : PicturesReached(it->second)) pictures.emplace_back(p, Where(p), entries_.at(p));
+    if (!pictures.empty())
+      op->job_ = std::async(std::launch::async, [pictures = std::move(pictures), side = pictureSide_] {
+        BundleLoadOperation::Decoded out;
+        for (const auto& [path, where, bytes] : pictures) {
+          try {
+            out[path] = TextureLoader::LoadFromMemory(bytes, where, side);
+          } catch (const std::exception&) {
+          }
+        }
+        return out;
+      });
+  }
   Engine::Get().Track(op);
   return op;
 }
 
+void BundleLoadOperation::Join() {
+  if (job_.valid()) job_.wait();
+}
+
 void BundleLoadOperation::Poll() {
+  if (job_.valid() && job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   try {
+    if (job_.valid()) {
+      bundle_->decodedAhead_ = job_.get();
+      decodedAhead_ = static_cast<int>(bundle_->decodedAhead_.size());
+    }
+    struct Clear {
+      Bundle& b;
+      ~Clear() { b.decodedAhead_.clear(); }
+    } clear{*bundle_};
     asset_ = bundle_->LoadObject(name_);
     Complete();
   } catch (const std::exception& e) {

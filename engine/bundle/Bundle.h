@@ -13,6 +13,7 @@
 // replaced or opened again while the bundle is open.
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +29,7 @@ namespace engine {
 
 class PrefabAsset;
 class MaterialAsset;
+class Texture;
 
 class BundleError : public EngineError {
  public:
@@ -76,7 +78,9 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // The object tree of that name, inert until placed. Throws BundleError: no
   // such object, an unregistered component type, the bundle unloaded.
   std::shared_ptr<PrefabAsset> LoadObject(const std::string& name);
-  // The same on a later frame; the operation holds the bundle.
+  // The same on a later frame; the operation holds the bundle. The pictures
+  // the tree reaches are decoded on a worker meanwhile, so the frame that
+  // builds the tree does not stall on them.
   std::shared_ptr<BundleLoadOperation> LoadObjectAsync(const std::string& name);
 
   // The materials the manifest lists, in its order (empty once unloaded);
@@ -95,6 +99,8 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
  private:
   Bundle() = default;
   void ReadManifest();
+  // The pictures not yet loaded that an entry reaches through its assets.
+  std::vector<std::string> PicturesReached(const std::string& entry) const;
   const std::vector<uint8_t>& Entry(const std::string& path) const;
   std::string Where(const std::string& path) const;
 
@@ -107,9 +113,11 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   std::map<std::string, std::shared_ptr<Asset>> scope_;
   std::vector<std::weak_ptr<PrefabAsset>> handedOut_;
   std::set<std::string> loading_;
+  std::map<std::string, std::shared_ptr<const Texture>> decodedAhead_;  // for the load under way
   bool unloaded_ = false;
 
   friend struct BundleReader;
+  friend class BundleLoadOperation;
 };
 
 class BundleOpenOperation : public AsyncOperation {
@@ -131,12 +139,19 @@ class BundleLoadOperation : public AsyncOperation {
  public:
   // Null until done, and when the load failed (error() says why).
   const std::shared_ptr<PrefabAsset>& asset() const { return asset_; }
+  // How many of the tree's pictures were decoded on the worker; one that
+  // failed there is decoded again when the tree is built, to report it.
+  int picturesDecodedAhead() const { return decodedAhead_; }
   void Poll() override;
+  void Join() override;
 
  private:
   friend class Bundle;
+  using Decoded = std::map<std::string, std::shared_ptr<const Texture>>;
   std::shared_ptr<Bundle> bundle_;
   std::string name_;
+  std::future<Decoded> job_;
+  int decodedAhead_ = 0;
   std::shared_ptr<PrefabAsset> asset_;
 };
 

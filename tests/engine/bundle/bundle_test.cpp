@@ -6,6 +6,7 @@
 
 #include "engine/bundle/Bundle.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
 #include "engine/assets/MaterialAsset.h"
@@ -278,6 +279,50 @@ TEST_F(BundleTest, OpeningAndLoadingAreAsynchronous) {
   EXPECT_EQ(load->asset()->root->name, "Card");
   EXPECT_FALSE(absent->asset());
   EXPECT_NE(absent->error().find("no object 'Nothing'"), std::string::npos) << absent->error();
+}
+
+TEST_F(BundleTest, AnObjectsPicturesAreDecodedOnAWorkerBeforeItsTreeIsBuilt) {
+  // The card reaches face.png and, through its child, back.png; the glow
+  // material's picture was loaded with the bundle; unused.png is reached by nothing.
+  const std::string card = R"({"name": "Card", "components": [
+      {"type": "RectTransform"}, {"type": "Image", "sprite": {"asset": "pictures/face.png"}}],
+    "children": [{"name": "Back", "components": [{"type": "RectTransform"},
+      {"type": "Image", "sprite": {"asset": "pictures/back.png"}, "material": {"asset": "materials/glow.material.json"}}]}]})";
+  auto entries = Replacing(Good(), "objects/card.prefab.json", card);
+  entries.push_back({"pictures/face.png", Png(12, 10), false});
+  entries.push_back({"pictures/back.png", Png(4, 4), false});
+  entries.push_back({"pictures/unused.png", Png(4, 4), false});
+  auto bundle = Bundle::OpenMemory(Span(MakeZip(entries)), "neon.bundle");
+  auto load = bundle->LoadObjectAsync("Card");
+  engine.Frame();
+  ASSERT_TRUE(load->asset()) << load->error();
+  EXPECT_EQ(load->picturesDecodedAhead(), 2);
+  EXPECT_EQ(Place(*bundle)->sprite->width(), 12);
+  EXPECT_EQ(bundle->LoadObjectAsync("Card")->picturesDecodedAhead(), 0) << "loaded already: nothing to decode";
+
+  // A picture that fails on the worker is decoded again with the tree, so
+  // the load reports it as it would have anyway: a warning, no sprite.
+  auto broken = Replacing(entries, "pictures/face.png", "not a picture");
+  LogCapture log;
+  auto sync = Bundle::OpenMemory(Span(MakeZip(broken)), "neon.bundle")->LoadObject("Card");
+  const std::vector<std::string> expected = log.Lines();
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_NE(expected[0].find("pictures/face.png': not a JPEG, PNG or WebP image"), std::string::npos) << expected[0];
+  log.Clear();
+  auto failing = Bundle::OpenMemory(Span(MakeZip(broken)), "neon.bundle")->LoadObjectAsync("Card");
+  engine.Frame();
+  ASSERT_TRUE(failing->asset()) << failing->error();
+  EXPECT_EQ(failing->picturesDecodedAhead(), 1);
+  EXPECT_EQ(log.Lines(), expected);
+  EXPECT_FALSE(failing->asset()->root->GetComponent<UiImage>()->sprite);
+
+  // Unloaded while its pictures decode: the load says so when it completes.
+  auto gone = Bundle::OpenMemory(Span(MakeZip(entries)), "neon.bundle");
+  auto late = gone->LoadObjectAsync("Card");
+  gone->Unload(true);
+  engine.Frame();
+  EXPECT_FALSE(late->asset());
+  EXPECT_NE(late->error().find("is unloaded"), std::string::npos) << late->error();
 }
 
 }  // namespace
