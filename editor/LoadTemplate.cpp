@@ -167,14 +167,21 @@ engine::Routine LoadTemplate::MakeAssetBundleCreateRequestAndLoad(int32_t, std::
   setting.inProcessAssetBundle = bundle;
   selection.tempalateBundle = bundle;
 
-  TemplateDataD* descriptor = DescriptorOf(*copy);
-  if (descriptor) {
-    ApplySettings(descriptor);
-    ApplyLyricallySettings(descriptor);
-  } else {
-    PrintLog("Template " + prefabName + " has no TemplateDataD: beat settings and lyrics not applied");
+  // The template is on show from here: the caller is told so even when a
+  // later step fails (the engine logs that failure).
+  try {
+    TemplateDataD* descriptor = DescriptorOf(*copy);
+    if (descriptor) {
+      ApplySettings(descriptor);
+      ApplyLyricallySettings(descriptor);
+    } else {
+      PrintLog("Template " + prefabName + " has no TemplateDataD: beat settings and lyrics not applied");
+    }
+    AttachCameras(descriptor);
+  } catch (...) {
+    finish(true);
+    throw;
   }
-  AttachCameras(descriptor);
   finish(true);
 }
 

@@ -305,6 +305,15 @@ TEST_F(LoadTemplateTest, TheUnlockPreviewTouchesOnlyTheIdToUnlock) {
   EXPECT_FALSE(log_.Contains("Texture Attached to lline renderer")) << "the unlock preview keeps its cameras";
 }
 
+TEST_F(LoadTemplateTest, AStepFailingAfterThePlacementStillReportsTheTemplatePlaced) {
+  Projector::instance = nullptr;  // the cameras cannot be attached
+  const std::string path = WriteBundle("late.bundle", MakeZip(BundleEntries("late")));
+  EXPECT_TRUE(LoadBundle(path));
+  EXPECT_NE(Shown(), nullptr);
+  EXPECT_TRUE(selection_->tempalateBundle);
+  EXPECT_FALSE(cover_->activeSelf());
+}
+
 TEST_F(LoadTemplateTest, RestartingWithNothingOnShowLeavesTheSongStopped) {
   TemplateDataD::instance = nullptr;
   loader_->ResetTempalteAndPlayAgain();
