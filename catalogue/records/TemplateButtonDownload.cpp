@@ -5,12 +5,16 @@
 // must decode), and only then replaces the target by a rename. The file
 // already at the target stays until then.
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "catalogue/records/DownloadPaths.h"
 #include "catalogue/records/TemplateButtonDetails.h"
@@ -32,17 +36,38 @@ namespace fs = std::filesystem;
 namespace {
 
 // A fresh, empty file beside `target`, hidden by its leading dot; throws
-// when the folder cannot take one (the system makes no folders).
+// when the folder cannot take one (the system makes no folders). Made with
+// the umask's permissions, which the renamed file keeps.
 std::string MakePartialBeside(const std::string& target) {
   const fs::path t(target);
-  std::string pattern = (t.parent_path() / ("." + t.filename().string() + ".XXXXXX.part")).string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  int fd = ::mkstemps(buf.data(), 5);
-  if (fd < 0)
-    throw engine::EngineError("IOException", "cannot write in " + t.parent_path().string() + ": " + std::strerror(errno));
-  ::close(fd);
-  return buf.data();
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = (t.parent_path() / ("." + t.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                                 std::to_string(counter++) + ".part"))
+                                 .string();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) break;
+  }
+  throw engine::EngineError("IOException", "cannot write in " + t.parent_path().string() + ": " + std::strerror(errno));
+}
+
+// The process's umask, read without changing it (other threads make files too).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
+// A finished download is readable as any file the user makes, whatever
+// permissions its partial file was made with.
+void FollowUmask(const std::string& path) {
+  std::error_code ec;
+  fs::permissions(path, static_cast<fs::perms>(0666 & ~CurrentUmask()), fs::perm_options::replace, ec);
 }
 
 void RemoveQuietly(const std::string& path) {
@@ -121,6 +146,7 @@ engine::Routine TemplateButtonDetails::DownloadAsset(std::string url) {
       } else {
         check->bundle()->Unload(false);
         std::error_code ec;
+        FollowUmask(running.partial);
         fs::rename(running.partial, target, ec);
         if (ec)
           error = "cannot write " + target + ": " + ec.message();
@@ -213,7 +239,7 @@ engine::Routine TemplateButtonDetails::LoadTextureFormPath() {
     std::error_code ec;
     if (check->result() != engine::WebResult::Success)
       error = check->error();
-    else if (fs::rename(running.partial, dwldThumbCompletePath, ec); ec)
+    else if (FollowUmask(running.partial), fs::rename(running.partial, dwldThumbCompletePath, ec); ec)
       error = "cannot write " + dwldThumbCompletePath + ": " + ec.message();
   }
   RemoveQuietly(running.partial);

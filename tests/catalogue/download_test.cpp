@@ -2,6 +2,8 @@
 // what is marked, what the button shows, and that no bad answer, hostile name
 // or abandoned download leaves a file or a mark behind.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -81,6 +83,9 @@ TEST_F(DownloadTest, ABundleLandsWholeIsMarkedAndPutOnShow) {
 
     EXPECT_TRUE(Marked(id));
     EXPECT_EQ(Read(BundlePath(id)), server_.bundle);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(BundlePath(id)).permissions()), 0666 & ~mask);
     EXPECT_FALSE(Shown(d->downloadButton.Get()));
     EXPECT_TRUE(Shown(d->SelectParticleButton.Get()));
     EXPECT_EQ(Shown(d->UnlockButton.Get()), locked);
