@@ -251,8 +251,13 @@ TEST_F(EditorScreenTest, SongEndFreezesTimeUntilReplayRestartsSongLyricsAndSlide
   EXPECT_EQ(engine_->timeScale(), 1);
   EXPECT_FALSE(ReplayShown());
   EXPECT_FALSE(sc_->isPlaying);
-  Run(2.1);
-  EXPECT_FALSE(AudioHelperMain::instance->audioSourceAndroid->isPlaying());
+  int frames = 0;
+  while (AudioHelperMain::instance->audioSourceAndroid->isPlaying() && frames++ < 90) {
+    EXPECT_EQ(engine_->timeScale(), 1);
+    engine_->Frame();
+  }
+  ASSERT_LT(frames, 90);
+  engine_->Frame();  // the frame after the song's end
   EXPECT_EQ(engine_->timeScale(), 0);
   EXPECT_TRUE(ReplayShown());
   EXPECT_TRUE(sc_->isPlaying);
