@@ -66,6 +66,7 @@ void ThemeManager::BuildStrip() {
   for (auto& entry : lstOFThemePrefab) {
     auto* card = engine::Engine::Get().Instantiate(*themeContainer, &content->transform());
     card->transform().localScale = engine::Vec3::One();
+    card->name = entry.ThemeName;  // cards found by their item's name
     card::NameLabel(*card).text = entry.ThemeName;
 
     engine::GameObject& theme = entry.Prefab();

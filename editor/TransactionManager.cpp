@@ -90,6 +90,7 @@ void TransactionManager::BuildStrip() {
   for (auto& entry : lstOfTranscation) {
     auto& card = *engine::Engine::Get().Instantiate(*themeContainer, &themeParent->transform());
     card::NameLabel(card).text = entry.TransactionName;
+    card.name = entry.TransactionName;  // cards found by their item's name
     card.transform().localPosition = {0, 0, 0};
     if (auto* rect = card.rectTransform()) rect->anchoredPosition = {};
     card.transform().localScale = engine::Vec3::One();
