@@ -280,6 +280,11 @@ void LoadJsonData::SetTemaplateClickForWebItems(int32_t uId, const std::string& 
   }
 }
 
+engine::GameObject* LoadJsonData::TemplateButtonById(int32_t id) const {
+  auto it = particalPrefabById.find(id);
+  return it == particalPrefabById.end() ? nullptr : it->second.Get();
+}
+
 void LoadJsonData::LoadParticalById(int32_t id) {
   const LyricsTemplate* entry = lyricsJson.Find(id);
   auto it = particalPrefabById.find(id);

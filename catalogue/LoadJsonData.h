@@ -53,7 +53,8 @@ class LoadJsonData : public engine::Component, public CatalogueTemplates {
   void SetTemaplateClickForWebItems(int32_t uId, const std::string& particlePathFront, const std::string& thumbPath,
                                     const std::string& themeName, const std::string& prefabName,
                                     engine::GameObject* pButton, const std::string& isNew);
-  void LoadParticalById(int32_t id);
+  void LoadParticalById(int32_t id) override;
+  engine::GameObject* TemplateButtonById(int32_t id) const override;
   void SetUnlockForWebLyrical(const std::string& bundlePath, const std::string& prefabName, int16_t uId,
                               engine::GameObject* _template, const std::string& themeName);
   // The template unlock preview of a locked catalogue template.

@@ -34,6 +34,18 @@ void TemplateList::Awake() {
   TemplateStrip::Register(this);
 }
 
+std::vector<std::shared_ptr<TemplatePrefab>> TemplateList::BuiltInTemplateAssets() const {
+  std::vector<std::shared_ptr<TemplatePrefab>> all;
+  for (const auto& d : _particlePrefab) all.push_back(d.shared());
+  return all;
+}
+
+std::vector<engine::GameObject*> TemplateList::BuiltInButtons() const {
+  std::vector<engine::GameObject*> buttons;
+  for (const auto& b : _ParticleButtonList) buttons.push_back(b.Get());
+  return buttons;
+}
+
 std::vector<int32_t> TemplateList::AvailableTemplateIds() const {
   std::vector<int32_t> ids;
   for (const auto& button : allAvailableTemplates) ids.push_back(button->uniqueId);

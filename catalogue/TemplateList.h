@@ -46,11 +46,13 @@ class TemplateList : public engine::Component, public TemplateStrip {
   void SetButtonClickListner(const engine::GameObject& particlePrefab, engine::GameObject* go, int32_t uId,
                              const std::shared_ptr<TemplatePrefab>& prefab2);
   void SetUnlockButtonListner(int32_t uid, const engine::GameObject& prefab, const std::string& name);
-  void LoadLyricsSessionById(int32_t id);
+  void LoadLyricsSessionById(int32_t id) override;
 
   std::vector<int32_t> AvailableTemplateIds() const override;
   engine::GameObject* LyricButtonParent() const override { return lyricButtonParent.Get(); }
   std::vector<const TemplatePrefab*> BuiltInTemplates() const override;
+  std::vector<std::shared_ptr<TemplatePrefab>> BuiltInTemplateAssets() const override;
+  std::vector<engine::GameObject*> BuiltInButtons() const override;
 };
 
 }  // namespace quib

@@ -5,6 +5,7 @@
 // itself at its Awake; a destroyed registrant reads as absent.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "catalogue/records/TemplatePrefab.h"
@@ -40,6 +41,12 @@ class TemplateStrip : public CatalogueLink<TemplateStrip> {
   virtual engine::GameObject* LyricButtonParent() const = 0;
   // The built-in templates' descriptors (`_particlePrefab`), in list order.
   virtual std::vector<const TemplatePrefab*> BuiltInTemplates() const = 0;
+  // The same descriptors as shared assets, which the loader takes, and their
+  // buttons (`_ParticleButtonList`), by position: the rewarded unlock walks them.
+  virtual std::vector<std::shared_ptr<TemplatePrefab>> BuiltInTemplateAssets() const { return {}; }
+  virtual std::vector<engine::GameObject*> BuiltInButtons() const { return {}; }
+  // Selects the template with this unique id (LoadLyricsSessionById).
+  virtual void LoadLyricsSessionById(int32_t) {}
 };
 
 // The user-data intake (CategoryManagement).
@@ -54,6 +61,10 @@ class CatalogueTemplates : public CatalogueLink<CatalogueTemplates> {
  public:
   // LoadParticalById(currentSelectedTemplate): the catalogue template chosen last, again.
   virtual void LoadCurrentSelectedTemplate() = 0;
+  // The catalogue template button registered under this id (`particalPrefabById`), if any.
+  virtual engine::GameObject* TemplateButtonById(int32_t) const { return nullptr; }
+  // Loads the catalogue template with this id, if it is one.
+  virtual void LoadParticalById(int32_t) {}
 };
 
 }  // namespace quib

@@ -193,6 +193,7 @@ class SettingController : public engine::Component, public UserBeatSettings {
   void OnUnlockThemeClicked();
   void OnUnlockTransactionClicked();
   void OnWatchVideoClick();
+  void OnUnlockCancelClicked();
   void OnUnlockThemeCancelClicked();
   void OnUnlockTransactionCancelClicked();
   void OnRewardAdLoaded();

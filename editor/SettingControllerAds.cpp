@@ -8,9 +8,13 @@
 #include "ads/ADManager.h"
 #include "beat/TemplateDataD.h"
 #include "composition/LyricalSync.h"
+#include "composition/AudioHelperMain.h"
+#include "editor/CatalogueLinks.h"
+#include "editor/LoadTemplate.h"
 #include "editor/SettingController.h"
 #include "editor/ThemeManager.h"
 #include "editor/TransactionManager.h"
+#include "editor/UnlockLyricsTemplates.h"
 #include "editor/UnlockTheme.h"
 #include "editor/UnlockTransaction.h"
 #include "engine/core/Application.h"
@@ -61,6 +65,7 @@ void SettingController::AdMethods(engine::MethodTable& t) {
   t.Method("OnUnlockThemeClicked", [this] { OnUnlockThemeClicked(); });
   t.Method("OnUnlockTransactionClicked", [this] { OnUnlockTransactionClicked(); });
   t.Method("OnWatchVideoClick", [this] { OnWatchVideoClick(); });
+  t.Method("OnUnlockCancelClicked", [this] { OnUnlockCancelClicked(); });
   t.Method("OnUnlockThemeCancelClicked", [this] { OnUnlockThemeCancelClicked(); });
   t.Method("OnUnlockTransactionCancelClicked", [this] { OnUnlockTransactionCancelClicked(); });
   t.Method("CloseADNotLoadPopup", [this] { CloseADNotLoadPopup(); });
@@ -70,6 +75,9 @@ void SettingController::AdMethods(engine::MethodTable& t) {
 void SettingController::RegisterRewardSteps() {
   auto* ads = ADManager::Instance.Get();
   if (!ads) return;
+  ads->RegisterReward(RewardAction::UnlockTemplate, this,
+                      [](int id) { UnlockLyricsTemplates::instance->UnlockParticalsFromAndroid(id); });
+  ads->RegisterReward(RewardAction::SelectTemplate, this, [](int id) { TemplateStrip::Checked().LoadLyricsSessionById(id); });
   ads->RegisterReward(RewardAction::UnlockTheme, this, [](int id) { UnlockTheme::instance->UnlockAllTheme(id); });
   ads->RegisterReward(RewardAction::ApplyTheme, this, [](int id) { ThemeManager::instance->LoadThemeById(id); });
   ads->RegisterReward(RewardAction::UnlockTransition, this,
@@ -266,6 +274,31 @@ void SettingController::OnUnlockTransactionCancelClicked() {
   transitions.RestartTransactionInPrafab();
   RestartLyrics();
   RemoveOfferSubscriptions();
+}
+
+void SettingController::OnUnlockCancelClicked() {
+  try {
+    if (!selectedTemplate) {
+      // The first built-in template, by its own id: a fixed id would record
+      // another template as the one on show.
+      auto& strip = TemplateStrip::Checked();
+      const auto templates = strip.BuiltInTemplateAssets();
+      const auto buttons = strip.BuiltInButtons();
+      const auto& first = templates.at(0);
+      LoadTemplate::instance->LoadLyricsTemplate(*first->Prefab->root, buttons.empty() ? nullptr : buttons[0],
+                                                 first->UniqueID, first);
+    }
+    LoadOldTemplate();
+    AudioHelperMain::instance->audioSourceAndroid->gameObject().SetActive(true);
+    PopUpShowHide(PopUp(UnlockParticlePanel), false, false);
+    previewSystem->SetActive(false);
+    particleSystem->SetActive(true);
+    DestroyIfAny(selectedTemplatePreviewOnly);
+    RemoveOfferSubscriptions();
+    RestartLyrics();
+  } catch (const std::exception& e) {
+    PrintLog("Found an error on OnUnlockCancelClicked(): " + std::string(e.what()));
+  }
 }
 
 void SettingController::OnUnlockThemeCancelClicked() {

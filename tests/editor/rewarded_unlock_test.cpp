@@ -9,7 +9,10 @@
 #include "ads/ADManager.h"
 #include "ads/FacebookManager.h"
 #include "ads/GoogleADHandlers.h"
+#include "catalogue/TemplateList.h"
+#include "editor/CatalogueLinks.h"
 #include "editor/PopUpDetails.h"
+#include "editor/Projector.h"
 #include "editor/ThemeManager.h"
 #include "editor/TransactionManager.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -255,6 +258,52 @@ TEST_F(RewardedUnlockTest, ATemplateOfferWatchedAfterACancelledThemeOfferRewards
   EXPECT_EQ(unlocked, std::vector<int>{7});
   EXPECT_EQ(ExportController::instance->themeToUnlock, 0);
   EXPECT_EQ(ExportController::instance->lyricTemplateToUnlock, 0);
+}
+
+// The catalogue's answer to the editor's reload of its last template.
+class RecordingCatalogue : public engine::Component, public quib::CatalogueTemplates {
+  QUIB_COMPONENT(RecordingCatalogue)
+
+ public:
+  int reloads = 0;
+  void LoadCurrentSelectedTemplate() override { ++reloads; }
+};
+
+TEST_F(RewardedUnlockTest, TemplateOfferRewardUnlocksItAndItsCancelLoadsTheFirstByItsOwnId) {
+  OpenHosted();
+  auto& list = *quib::TemplateList::instance;
+  quib::TemplateStrip::Register(&list);
+  auto* catalogue = engine_->CreateObject("Catalogue2")->AddComponent<RecordingCatalogue>();
+  quib::CatalogueTemplates::Register(catalogue);
+  if (!quib::Projector::instance)  // the preview texture the loader points a template's cameras at
+    engine_->CreateObject("Projector")->AddComponent<quib::Projector>();
+  ASSERT_FALSE(list._particlePrefab.empty());
+  const int first = list._particlePrefab[0]->UniqueID;
+
+  // Cancelled with nothing on show: the first built-in template, recorded by its own id.
+  sc_->selectedTemplate = nullptr;
+  ExportController::instance->lyricTemplateToUnlock = 0;
+  sc_->PopUpShowHide(*sc_->UnlockParticlePanel->GetComponent<PopUpDetails>(), true, false);
+  Click("EditorCanvas/UnlockParticlePanel/UnlockParticlePanelBox/UnlockParticleCancel");
+  EXPECT_FALSE(log_.Contains("Found an error on OnUnlockCancelClicked(): ")) << log_.Lines().back();
+  EXPECT_TRUE(sc_->selectedTemplate);
+  EXPECT_EQ(sc_->lastSelectedTemplate, first);
+  EXPECT_EQ(ExportController::instance->lyricTemplateToUnlock, first);
+  EXPECT_EQ(catalogue->reloads, 1);
+  EXPECT_FALSE(Shown(sc_->UnlockParticlePanel));
+  EXPECT_TRUE(sc_->particleSystem->activeSelf());
+
+  // Watched on network A: stored, its button swapped, selected.
+  engine::PlayerPrefs::SetInt(std::to_string(first), 0);
+  sc_->PopUpShowHide(*sc_->UnlockParticlePanel->GetComponent<PopUpDetails>(), true, false);
+  Click("EditorCanvas/UnlockParticlePanel/UnlockParticlePanelBox/UnlockParticleWatch");
+  Run(0.5);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(std::to_string(first)), 1);
+  EXPECT_TRUE(log_.Contains(" Unlocking template !!!! :- " + std::to_string(first)));
+  EXPECT_EQ(log_.Count("Rewarding to user.!"), 1u);
+  EXPECT_TRUE(list._particlePrefab[0]->_IsUnlocked);
+  EXPECT_EQ(ExportController::instance->lyricTemplateToUnlock, 0);
+  ExpectNoRewardHandlerLeft();
 }
 
 }  // namespace
