@@ -329,6 +329,56 @@ TEST_F(HostTest, AdPoliciesAndTheAdDriverAreControlLines) {
   EXPECT_TRUE(standalone.lines.empty()) << "no network exists off the device";
 }
 
+// The remove-watermark offer as a user goes through it on the device: the
+// button, the watch button, the ad on show watched (or its screen gone),
+// and what the editor and the networks hold afterwards.
+TEST_F(HostTest, WatermarkOfferWatchedThroughTheHost) {
+  struct Case {
+    const char* ads;
+    const char* driver;
+    bool removed;
+  } cases[] = {
+      {R"({"A.rewarded": "fill:2,manual"})", R"({"ad": "watch"})", true},
+      {R"({"A.rewarded": "fill:2,manual"})", R"({"ad": "close"})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driver);
+    std::filesystem::remove_all(data_);
+    HostRun r = Host({"--log", "--ads", c.ads},
+                     "{\"advance\": 0.2}\n"
+                     "{\"to\": \"LaunchApp\", \"method\": \"CallQuibAndroidScreen\", \"arg\": \"ok\"}\n"
+                     "{\"advance\": 0.5}\n"
+                     "{\"click\": \"EditorCanvas/TopBar/RemoveWatermarkButton\"}\n"
+                     "{\"advance\": 0.7}\n"
+                     "{\"click\": \"EditorCanvas/WaterMarkPanel/WaterMarkPanelBox/WaterMarkWatch\"}\n"
+                     "{\"advance\": 0.3}\n" +
+                         std::string(c.driver) +
+                         "\n{\"advance\": 0.2}\n"
+                         "{\"inspect\": \"ExportController\"}\n"
+                         "{\"inspect\": \"EditorCanvas/TopBar/RemoveWatermarkButton\"}\n"
+                         "{\"inspect\": \"ADManager/GoogleAds\"}\n");
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+    std::vector<std::string> rewarded;
+    for (auto& l : r.lines)
+      if (l.value("format", "") == "rewarded") rewarded.push_back(l["ad"]);
+    std::vector<std::string> want = {"load", "loaded", "show", "opening", "started"};
+    if (c.removed) want.push_back("rewarded");
+    want.push_back("closed");
+    EXPECT_EQ(rewarded, want);
+    Json selection, button, handler;
+    for (auto& l : r.lines) {
+      if (l.value("inspect", "") == "ExportController") selection = l["object"]["components"][1];
+      if (l.value("inspect", "") == "EditorCanvas/TopBar/RemoveWatermarkButton") button = l["object"];
+      if (l.value("inspect", "") == "ADManager/GoogleAds") handler = l["object"]["components"][1]["runtime"];
+    }
+    EXPECT_EQ(selection["shouldRemoveWatermark"], c.removed);
+    EXPECT_EQ(button["active"], !c.removed);
+    EXPECT_EQ(handler["DoRewardToUserWaterMark"], 0) << "no reward handler outlives its ad";
+    EXPECT_EQ(handler["DoRewardByUnlockingEffect"], 0);
+    EXPECT_EQ(r.Logged("User is rewarded.!"), c.removed);
+  }
+}
+
 TEST(HostOptions, AdPoliciesAndIdsAreCheckedBeforeTheRun) {
   auto o = ParseHostOptions({"--ads", R"({"A.rewarded": "fill:3,manual"})"});
   ASSERT_EQ(o.adPolicies.size(), 1u);
