@@ -14,6 +14,7 @@
 #include "composition/AudioHelperMain.h"
 #include "editor/LoadTemplate.h"
 #include "engine/assets/TextureLoader.h"
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
@@ -39,8 +40,8 @@ constexpr int kPhotoLayer = 9;
 // that texture over the whole screen, and the template loader with its
 // container outside any canvas.
 const char* const kStage = R"({"name": "template-stage", "objects": [
-  {"name": "Shell", "components": [{"type": "Transform"}, {"type": "ExportController"}, {"type": "LoggerHelper"},
-    {"type": "PlayerPrefsHelper"}]},
+  {"name": "Shell", "components": [{"type": "Transform"}, {"type": "ExportController"},
+    {"type": "LoggerHelper"}, {"type": "PlayerPrefsHelper"}]},
   {"name": "Song", "components": [{"type": "Transform"}, {"type": "AudioSource", "id": 1, "playOnAwake": false},
     {"type": "AudioHelperMain", "audioSourceAndroid": {"ref": 1}},
     {"type": "AudioSpectrum", "specturmMultipler": 10, "level": "onset", "audioSource": {"ref": 1}}]},
@@ -182,8 +183,22 @@ int RunTemplateRenderPngs(const TemplateRenderOptions& o, std::ostream& out, std
         if (!o.lyrics.empty()) lyrics = Absolute(o.lyrics);
         AudioHelperMain::instance->GetSelectedMusicPath(Absolute(o.audio), lyrics);
       }
-      stage->run().engine().Frame();  // the template and the song settle in before the problems are judged
+      // The template and the song settle in before the problems are judged.
+      engine::Engine& e = stage->run().engine();
+      e.Frame();
+      for (int frames = 0; AudioHelperMain::instance->songLoadsPending() > 0 && frames < 900; ++frames) e.Frame();
       if (!problems.Report("scene render", o.keepGoing, err)) return 1;
+      // The song loader takes a song only once it decodes.
+      if (!o.audio.empty() && ExportController::instance->audioPath != Absolute(o.audio)) {
+        // The loader tells its cause only to the switchable log, off here: decode again to name it.
+        std::string why;
+        try {
+          engine::AudioClipAsset::FromFile(Absolute(o.audio));
+        } catch (const std::exception& e) {
+          why = std::string(": ") + e.what();
+        }
+        throw std::runtime_error("the song '" + o.audio + "' could not be played" + why);
+      }
     }
     AppRun& run = stage->run();
     engine::Engine& e = run.engine();

@@ -186,7 +186,8 @@ TEST_F(TemplateRenderTool, RefusesWhatATemplateCannotTake) {
     std::vector<std::string> args;
     int status;
     const char* says;
-  } bad[] = {
+  };
+  std::vector<Bad> bad = {
       {{"render", template_, "--out", "x"}, 2, "give at least one --at SECONDS, or --audio SONG for a video"},
       {{"render", template_, "--at", "1", "--seconds", "2", "--out", "x"}, 2, "--seconds is the length of a video"},
       {{"render", template_, "--audio", "s.wav", "--out", "x.png"}, 2, "--out must name an .mp4 file"},
@@ -197,6 +198,11 @@ TEST_F(TemplateRenderTool, RefusesWhatATemplateCannotTake) {
        2,
        "--lyrics and --photos go with a template"},
   };
+  std::ofstream(dir_ / "notes.wav") << "not a song";
+  bad.push_back({{"render", template_, "--at", "1", "--audio", (dir_ / "notes.wav").string(), "--out",
+                  (dir_ / "x").string()},
+                 1,
+                 "could not be played"});
   for (const auto& b : bad) {
     std::ostringstream o, e;
     EXPECT_EQ(RunSceneCommand(b.args, o, e), b.status) << e.str();
