@@ -13,6 +13,7 @@
 #include "editor/CatalogueLinks.h"
 #include "editor/PopUpDetails.h"
 #include "editor/Projector.h"
+#include "editor/ThemeButtons.h"
 #include "editor/ThemeManager.h"
 #include "editor/TransactionManager.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -225,6 +226,14 @@ TEST_F(RewardedUnlockTest, ThemeOffersUnlockOnlyAWatchedAd) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt(key), c.unlocked ? 1 : 0);
     EXPECT_EQ(log_.Count("Rewarding to user.!"), c.unlocked ? 1u : 0u);
     if (c.unlocked) EXPECT_EQ(selection.themeToUnlock, 0);
+    if (c.unlocked && c.isTheme) {  // the card's buttons have swapped
+      for (size_t i = 0; i < themes.lstOFThemePrefab.size(); ++i)
+        if (themes.lstOFThemePrefab[i].id == id) {
+          auto& buttons = *themes.totalTheme.at(i)->GetComponent<quib::ThemeButtons>();
+          EXPECT_FALSE(buttons.UnLockButtonTransaction->gameObject().activeSelf());
+          EXPECT_TRUE(buttons.TransactionButton->gameObject().activeSelf());
+        }
+    }
     EXPECT_FALSE(Shown(sc_->adLoadingPanel));
     ExpectNoRewardHandlerLeft();
     EXPECT_EQ((c.isTheme ? themes.themes : transitions.theme)->transform().localScale.x, 1.f) << "the preview is back";
