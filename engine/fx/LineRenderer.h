@@ -19,6 +19,7 @@ class LineRenderer : public Drawable {
   Color endColor = Color::White();
   bool useWorldSpace = true;
   bool additive = false;
+  int32_t sortingOrder = 0;  // among the camera's sprites and canvases
 
   void Fields(FieldVisitor& v) override {
     Field(v, "positions", positions);
@@ -27,7 +28,9 @@ class LineRenderer : public Drawable {
     Field(v, "endColor", endColor);
     Field(v, "useWorldSpace", useWorldSpace);
     Field(v, "additive", additive);
+    Field(v, "sortingOrder", sortingOrder);
   }
+  int32_t SortingOrder() const override { return sortingOrder; }
 
   int positionCount() const { return static_cast<int>(positions.size()); }
   void set_positionCount(int count);

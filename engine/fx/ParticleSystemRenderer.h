@@ -22,6 +22,7 @@ class ParticleSystemRenderer : public Drawable {
   float minParticleSize = 0;
   float maxParticleSize = 0.5f;
   bool additive = true;
+  int32_t sortingOrder = 0;  // among the camera's sprites and canvases
   MaterialPtr material;  // set by code or the scene loader; may be null
   ImagePtr texture;
 
@@ -29,8 +30,10 @@ class ParticleSystemRenderer : public Drawable {
     Field(v, "minParticleSize", minParticleSize);
     Field(v, "maxParticleSize", maxParticleSize);
     Field(v, "additive", additive);
+    Field(v, "sortingOrder", sortingOrder);
   }
   void Draw(DrawContext& ctx) override;
+  int32_t SortingOrder() const override { return sortingOrder; }
 
   // The default sprite: a 32-pixel dot fading out to its edge.
   static const ImagePtr& SoftDot();

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/PngFile.h"
 #include "tests/support/PhotoFiles.h"
+#include "engine/fx/LineRenderer.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -140,6 +141,16 @@ TEST_F(RenderSystemTest, ACameraDrawsSpritesAndItsCanvasesBySortingOrderThenHier
   }
   // Beside the sprites only the canvas shows.
   EXPECT_EQ(render->Screen().At(5, 5), Opaque(0, 255, 0));
+
+  // Lines (and particles) sort by their own order too: last in the hierarchy, yet below blue at 0.
+  auto* line = engine->CreateObject("Line")->AddComponent<LineRenderer>();
+  line->positions = {{-3, 0, 0}, {3, 0, 0}};
+  line->width = 1;
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 0, 255)) << "order 0: under blue's 3";
+  line->sortingOrder = 4;
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 255, 255));
 }
 
 struct Lamp : LightEmitter {
