@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -146,7 +147,7 @@ void WriteWav(const std::filesystem::path& path, double seconds) {
 }
 
 TEST_F(AudioSceneTest, SceneFileNamesClipAndMixerAssets) {
-  const auto dir = std::filesystem::temp_directory_path() / "quib_scene_audio";
+  const auto dir = std::filesystem::temp_directory_path() / ("quib_scene_audio_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   WriteWav(dir / "song.wav", 1.0);
   std::ofstream(dir / "notasong.wav") << "hello";

@@ -2,6 +2,7 @@
 // and sprite files with borders.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,7 @@ TEST_F(FitterTest, EachModeSizesThePhotoInItsSlot) {
 
 TEST(SpriteFile, BorderAndRectComeFromTheFileAndBadOnesAreRefusedByName) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "quib-sprite-file-test";
+  const fs::path dir = fs::temp_directory_path() / ("quib-sprite-file-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   quib::test::SavePng(Image(64, 32), (dir / "frame.png").string());
   auto write = [&](const char* name, const char* text) {

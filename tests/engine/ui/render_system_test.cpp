@@ -269,7 +269,8 @@ TEST(SceneSnapshotTest, StepsTheFixedClockAndWritesPngs) {
   EXPECT_EQ(frame.width, 720);
   EXPECT_THROW(s.At(0.2), std::invalid_argument);
 
-  const auto png = std::filesystem::temp_directory_path() / "quib-ui-snapshot.png";
+  // Named by this process: other checkouts' test runs share the temporary folder.
+  const auto png = std::filesystem::temp_directory_path() / ("quib-ui-snapshot-" + std::to_string(::getpid()) + ".png");
   WritePng(frame, png.string());
   const Image back = quib::test::LoadPng(png.string());
   EXPECT_EQ(quib::test::CompareImages(back, frame, {0, 0}).maxChannelDiff, 0);
