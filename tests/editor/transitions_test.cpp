@@ -5,6 +5,7 @@
 #include "ItemStripTest.h"
 
 #include "beat/TemplateDataD.h"
+#include "composition/LyricalSync.h"
 #include "tests/support/PhotoFiles.h"
 
 namespace quib {
@@ -172,6 +173,34 @@ TEST_F(TransitionsTest, SongRestartsStartEverySlideshowAgainFromTheFirstPhoto) {
     EXPECT_FALSE(s->isItLastImage);
     EXPECT_FLOAT_EQ(s->imgManager.calculateDistance, 2);
   }
+}
+
+TEST_F(TransitionsTest, ReplayStartsEverySlideshowAgainInTimeWithTheSong) {
+  auto& m = Transitions();
+  ThreePhotos();
+  auto* shownTemplate = engine_->CreateObject("Template");
+  auto* data = shownTemplate->AddComponent<TemplateDataD>();
+  data->_myLyricSynchronizer = shownTemplate->AddComponent<LyricalSync>();
+  ExportController::instance->selectedMultipleImage = true;
+  m.LoadTransactionById(1);
+  for (int frame = 0; frame < 130; ++frame) engine_->Frame();
+  auto& shown = *editor_->selectedTranscation->GetComponent<ImageSetupManager>();
+  ASSERT_EQ(shown.animator->currentState(), "To2");
+
+  editor_->OnReplayClick();
+  std::vector<ImageSetupManager*> all = {&shown};
+  for (auto& mini : m.prefabEffectDetails) all.push_back(mini->GetComponent<ImageSetupManager>());
+  for (auto* s : all) {
+    EXPECT_EQ(s->animator->currentState(), "Image0") << s->gameObject().name;
+    for (int k = 0; k < 5; ++k) EXPECT_FALSE(s->animator->GetBool("Image" + std::to_string(k)));
+  }
+  // Stepping again: the first change a third of the song on.
+  int firstChange = 0;
+  for (int frame = 1; frame <= 90 && !firstChange; ++frame) {
+    engine_->Frame();
+    if (shown.animator->currentState() != "Image0") firstChange = frame;
+  }
+  EXPECT_NEAR(firstChange, 60, 5);
 }
 
 TEST_F(TransitionsTest, ATemplateWithoutLyricsIsLoggedAndTheTransitionStillApplies) {
