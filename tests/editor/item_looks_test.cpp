@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +76,7 @@ class ItemLooksTest : public ::testing::Test {
     return engine::AssetDb::Load<engine::SpriteAsset>(path);
   }
   engine::AssetPtr<engine::SpriteAsset> MadePhoto(int w, int h) {
-    const std::string path = (fs::temp_directory_path() / ("quib-looks-" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string();
+    const std::string path = (fs::temp_directory_path() / ("quib-looks-" + std::to_string(::getpid()) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string();
     test::WriteBytes(path, test::EncodePhoto(test::Quadrants(w, h), test::PhotoFormat::Png));
     auto asset = std::dynamic_pointer_cast<engine::SpriteAsset>(
         engine::AssetDb::LoadResolved(typeid(engine::SpriteAsset), path));
