@@ -9,6 +9,7 @@ namespace quib {
 
 void RegisterCatalogueTypes() {
   using engine::TypeRegistry;
+  TypeRegistry::RegisterComponent<CategoryContainer>();
   TypeRegistry::RegisterComponent<CategoryManagement>();
   TypeRegistry::RegisterComponent<LoadJsonData>();
   TypeRegistry::RegisterComponent<TemplateList>();

@@ -208,7 +208,7 @@ TEST_F(ImageLoaderTest, OnePhotoGoesIntoTheThemeOnShowAndEveryThemeMiniature) {
   photos_->GetSelectedMultipleImagePath(Photos(2));
   Frames(12);
   ASSERT_TRUE(editor_->selectedTranscation);
-  auto* slideshow = editor_->selectedTranscation.Get();
+  engine::Ref<engine::GameObject> slideshow = editor_->selectedTranscation;
   photos_->GetSelectedImgPath(Photo("one.png", kColours[5]));
   EXPECT_FALSE(editor_->selectedTranscation);  // gone at once, destroyed at the frame's end
   EXPECT_FALSE(ExportController::instance->selectedMultipleImage);
@@ -217,7 +217,7 @@ TEST_F(ImageLoaderTest, OnePhotoGoesIntoTheThemeOnShowAndEveryThemeMiniature) {
   EXPECT_FALSE(editor_->returnAssetLoading->activeSelf());
   ASSERT_TRUE(editor_->selectedPrefabTheme);
   Frames(4);
-  EXPECT_FALSE(engine::Ref<engine::GameObject>(slideshow));
+  EXPECT_FALSE(slideshow);
   EXPECT_EQ(Which(ExportController::instance->selectedImageSprite), 5);
   editor_->selectedPrefabTheme->GetComponent<ThemeDetails>()->ForEachUserImage(
       [](engine::UiImage& image) { EXPECT_EQ(Which(image.sprite), 5); });
