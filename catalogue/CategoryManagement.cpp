@@ -82,6 +82,7 @@ void CategoryManagement::Start() {
     return;
   }
   // Standalone the editor shows a sample, as if the host had sent it.
+  if (!sampleWhenStandalone) return;
   Theme sample;
   sample.TemplateId = templateIdToLoad;
   sample.ThemeId = "1";

@@ -41,6 +41,10 @@ class CategoryManagement : public engine::Component, public TemplateSelection {
   using Theme = quib::Theme;
 
   static engine::Ref<CategoryManagement> instance;
+  // Standalone the editor takes the sample as user data when it starts; the
+  // editor screen's own tests switch it off to start from an editor no user
+  // data has reached.
+  static inline bool sampleWhenStandalone = true;
 
   bool isCategoryGenerated = false;
   engine::Ref<engine::GameObject> particle;        // the built-in template chosen last

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Setup.h"
+#include "catalogue/CategoryManagement.h"
 #include "editor/CatalogueLinks.h"
 #include "editor/SettingController.h"
 #include "engine/core/Engine.h"
@@ -61,6 +62,7 @@ class EditorScreen : public ::testing::Test {
   }
   void TearDown() override {
     run_.reset();
+    quib::CategoryManagement::sampleWhenStandalone = true;
     if (platform_) {
       platform_->Ui().WaitIdle();
       quib::PackageManager::Unbind();
@@ -87,6 +89,8 @@ class EditorScreen : public ::testing::Test {
 
   // Brings the editor up and runs its first frame.
   void Open(int width = 720, int height = 1280) {
+    // The screen as it starts, before any user data (the standalone sample is the intake's).
+    quib::CategoryManagement::sampleWhenStandalone = false;
     engine::Run::Current().screen.width = width;
     engine::Run::Current().screen.height = height;
     quib::app::RunSettings s;

@@ -390,7 +390,8 @@ TEST_F(EditorScreenTest, HostedStartAsksForABannerAndExportRemovesItFirst) {
   EXPECT_EQ(network->banners, 1);
   EXPECT_EQ(network->destroyed, 0);
   auto calls = HostCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "setContext"), 2);  // the launch's, then the editor's
+  // The launch's, the editor's, then the intake's.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "setContext"), 3);
 
   sc_->isInteruppt = true;
   ASSERT_TRUE(Object("EditorCanvas/TopBar/ExportButton").GetComponent<engine::Button>()->Press());
