@@ -78,6 +78,8 @@ class AdSdk {
   void Report(AdReport r);
   // Runs `fn` at the step `frames` steps from now, unless `alive` has expired.
   void Later(int frames, std::weak_ptr<const void> alive, std::function<void()> fn);
+  // A token that lasts as long as the SDK, for callbacks of the SDK itself.
+  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
   struct ManualAd {
     Network network;
     std::weak_ptr<const void> alive;
@@ -101,6 +103,7 @@ class AdSdk {
   std::optional<ManualAd> manual_;
   std::map<std::string, std::shared_ptr<void>> shared_;
   AdSdk* previous_ = nullptr;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
 // What every ad of a stand-in shares: its network, format and unit id, the

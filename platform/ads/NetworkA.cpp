@@ -5,7 +5,7 @@ namespace platform::ads::a {
 void MobileAds::Initialize(std::function<void(const std::map<std::string, AdapterState>&)> done) {
   AdSdk& sdk = AdSdk::Checked();
   sdk.Report({"initialize", Network::A, "", "", "", {}});
-  sdk.Later(1, {}, [done] {
+  sdk.Later(1, sdk.Lifetime(), [done] {
     done({{"com.network.a.MobileAds", AdapterState::Ready}});
   });
 }

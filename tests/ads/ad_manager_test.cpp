@@ -330,6 +330,7 @@ TEST_F(AdManagerTest, BannersAndBsShowBeforeItsLoad) {
 }
 
 TEST_F(AdManagerTest, NetworkAInterstitialThroughTheManager) {
+  EXPECT_TRUE(A().isGoogleInitilzied) << "set by the initialisation's adapter states";
   int loaded = 0, closed = 0;
   Manager().OnInterAdLoaded.AddListener([&] { ++loaded; });
   Manager().OnInterAdClosed.AddListener([&] { ++closed; });

@@ -124,6 +124,7 @@ TEST_F(RewardedUnlockTest, WatermarkOfferOnEachNetworkAndEachOutcome) {
     WatchWatermarkOffer();
     EXPECT_TRUE(Shown(sc_->adLoadingPanel));
     EXPECT_FALSE(Shown(sc_->waterMarkPanel));
+    EXPECT_FALSE(sc_->currentShowedPopup) << "shown before the offer's hide: nothing left for the back key";
     if (c.cancel) Click("EditorCanvas/AdLoadingPanel/AdLoadingPanelBox/AdLoadingCancel");
     Run(0.5);
 
@@ -222,6 +223,8 @@ TEST_F(RewardedUnlockTest, ThemeOffersUnlockOnlyAWatchedAd) {
     }
     EXPECT_EQ(selection.lyricTemplateToUnlock, 0);
     EXPECT_TRUE(Shown(sc_->adLoadingPanel));
+    if (c.isTheme)  // hidden, then shown: the back key reaches the ad-loading pop-up
+      EXPECT_EQ(sc_->currentShowedPopup.Get(), sc_->adLoadingPanel->GetComponent<PopUpDetails>());
     Run(0.5);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(key), c.unlocked ? 1 : 0);
     EXPECT_EQ(log_.Count("Rewarding to user.!"), c.unlocked ? 1u : 0u);
