@@ -177,7 +177,7 @@ TEST_F(RewardedUnlockTest, StandaloneTheWatermarkGoesAtOnceAndNothingIsRequested
   EXPECT_FALSE(Shown(sc_->adLoadingPanel));
 }
 
-TEST_F(RewardedUnlockTest, ThemeOffersUnlockOnlyAWatchedAd) {
+TEST_F(RewardedUnlockTest, ThemeAndTransitionOffersUnlockOnlyAWatchedAd) {
   OpenHosted();
   auto& themes = *quib::ThemeManager::instance;
   auto& transitions = *quib::TransactionManager::instance;
@@ -199,8 +199,8 @@ TEST_F(RewardedUnlockTest, ThemeOffersUnlockOnlyAWatchedAd) {
       {true, ADType::Facebook, "fill", false, true},        {true, ADType::Facebook, "fill,destroyed", false, false},
       {true, ADType::Google, "nofill", false, false},       {true, ADType::Facebook, "nofill", true, true},
       {true, ADType::Google, "fill,late-reward", false, true}, {true, ADType::Facebook, "fill,showfail", false, false},
-      // The transition offer places its slideshow with the user's photos,
-      // which this scene's photo loader holds once it is part of it.
+      {false, ADType::Google, "fill", false, true},         {false, ADType::Facebook, "fill,destroyed", false, false},
+      {false, ADType::Facebook, "fill", false, true},       {false, ADType::Google, "nofill", true, true},
   };
   auto& selection = *ExportController::instance;
   for (const auto& c : cases) {
