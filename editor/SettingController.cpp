@@ -152,6 +152,7 @@ void SettingController::Methods(engine::MethodTable& t) {
 void SettingController::Awake() {
   instance = this;
   UserBeatSettings::Register(this);
+  RegisterWatermarkReward();
   engine::Screen::set_sleepTimeout(-1);  // never sleep while the user edits
   RegisterRewardSteps();
 }

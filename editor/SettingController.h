@@ -186,6 +186,8 @@ class SettingController : public engine::Component, public UserBeatSettings {
   void OnRemoveWaterMarkClick();
   void OnCancelWatermarkClick();
   void OverlayMethods(engine::MethodTable& t);
+  // The watermark reward hides this screen's remove-watermark button.
+  void RegisterWatermarkReward();
 
   // Rewarded unlocking: the offers' watch and cancel buttons, the ad-loading
   // and ad-not-loaded pop-ups, and the chosen network's events.

@@ -16,6 +16,13 @@ void SettingController::OverlayMethods(engine::MethodTable& t) {
   t.Method("OnCancelWatermarkClick", [this] { OnCancelWatermarkClick(); });
 }
 
+void SettingController::RegisterWatermarkReward() {
+  auto* ads = ADManager::Instance.Get();
+  if (!ads) return;
+  engine::Ref<SettingController> self(this);
+  ads->RegisterReward(RewardAction::HideWaterMarkButton, this, [self](int) { self->waterMarkButton->SetActive(false); });
+}
+
 void SettingController::OnLayerButtonClicked() { LayerManagement::instance->OnLayerButtonClicked(); }
 
 void SettingController::OnRemoveWaterMarkClick() {

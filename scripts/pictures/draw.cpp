@@ -273,6 +273,63 @@ void Shade(cairo_t* cr, int w, int h) {
   cairo_pattern_destroy(p);
 }
 
+// Overlay layers over the 9:16 preview, in the order the layer button steps
+// through them: none, a dark vignette, a warm light leak from the top left.
+void LayerNone(cairo_t*, int, int) {}
+void LayerVignette(cairo_t* cr, int w, int h) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.35, w / 2.0, h / 2.0, h * 0.62);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.85);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+void LayerLightLeak(cairo_t* cr, int w, int h) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, h * 0.8);
+  cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.62, 0.25, 0.75);
+  cairo_pattern_add_color_stop_rgba(p, 0.5, 0.95, 0.25, 0.45, 0.3);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0.95, 0.25, 0.45, 0);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// The layer button's own picture: stacked sheets, filled while the last
+// layer is on.
+void LayerButton(cairo_t* cr, bool last) {
+  for (int i = 0; i < 3; ++i) {
+    const double y = 26 + i * 14;
+    cairo_move_to(cr, 48, y);
+    cairo_line_to(cr, 78, y + 12);
+    cairo_line_to(cr, 48, y + 24);
+    cairo_line_to(cr, 18, y + 12);
+    cairo_close_path(cr);
+    if (last && i == 0) {
+      White(cr);
+      cairo_fill_preserve(cr);
+    }
+    White(cr);
+    Stroke(cr, 5);
+  }
+}
+void LayerButtonOff(cairo_t* cr, int, int) { LayerButton(cr, false); }
+void LayerButtonOn(cairo_t* cr, int, int) { LayerButton(cr, true); }
+
+// The watermark's mark: a note in a ring, white so the export tints it.
+void WatermarkMark(cairo_t* cr, int w, int h) {
+  cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * kPi);
+  White(cr);
+  Stroke(cr, 5);
+  cairo_arc(cr, w * 0.42, h * 0.66, w * 0.11, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_move_to(cr, w * 0.52, h * 0.66);
+  cairo_line_to(cr, w * 0.52, h * 0.26);
+  cairo_line_to(cr, w * 0.70, h * 0.34);
+  Stroke(cr, 5);
+}
+
 struct Picture {
   const char* name;
   int width, height;
@@ -304,6 +361,12 @@ const std::vector<Picture>& Pictures() {
       {"icon_frames", 96, 96, IconFrames},
       {"icon_close", 96, 96, IconClose},
       {"spinner", 96, 96, Spinner},
+      {"layer_none", 90, 160, LayerNone},
+      {"layer_vignette", 180, 320, LayerVignette},
+      {"layer_lightleak", 180, 320, LayerLightLeak},
+      {"layer_button_off", 96, 96, LayerButtonOff},
+      {"layer_button_on", 96, 96, LayerButtonOn},
+      {"watermark_mark", 64, 64, WatermarkMark},
   };
   return kPictures;
 }
