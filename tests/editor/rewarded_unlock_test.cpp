@@ -10,6 +10,8 @@
 #include "ads/FacebookManager.h"
 #include "ads/GoogleADHandlers.h"
 #include "catalogue/TemplateList.h"
+#include "catalogue/records/TemplateButtonDetails.h"
+#include "editor/UnlockLyricsTemplates.h"
 #include "editor/CatalogueLinks.h"
 #include "editor/PopUpDetails.h"
 #include "editor/Projector.h"
@@ -278,7 +280,12 @@ class RecordingCatalogue : public engine::Component, public quib::CatalogueTempl
 
  public:
   int reloads = 0;
+  std::vector<int> loaded;
+  engine::Ref<engine::GameObject> button;  // a catalogue template's button, under one id
+  int buttonId = 0;
   void LoadCurrentSelectedTemplate() override { ++reloads; }
+  engine::GameObject* TemplateButtonById(int32_t id) const override { return id == buttonId ? button.Get() : nullptr; }
+  void LoadParticalById(int32_t id) override { loaded.push_back(id); }
 };
 
 TEST_F(RewardedUnlockTest, TemplateOfferRewardUnlocksItAndItsCancelLoadsTheFirstByItsOwnId) {
@@ -316,6 +323,33 @@ TEST_F(RewardedUnlockTest, TemplateOfferRewardUnlocksItAndItsCancelLoadsTheFirst
   EXPECT_TRUE(list._particlePrefab[0]->_IsUnlocked);
   EXPECT_EQ(ExportController::instance->lyricTemplateToUnlock, 0);
   ExpectNoRewardHandlerLeft();
+}
+
+TEST_F(RewardedUnlockTest, ALockedSwitchAlsoUnlocksTheCatalogueTemplateOfThatId) {
+  OpenHosted();
+  auto* catalogue = engine_->CreateObject("Catalogue2")->AddComponent<RecordingCatalogue>();
+  quib::CatalogueTemplates::Register(catalogue);
+  auto* button = engine_->CreateObject("WebTemplate");
+  auto* details = button->AddComponent<quib::TemplateButtonDetails>();
+  auto* select = engine_->CreateObject("Select", &button->transform());
+  auto* unlock = engine_->CreateObject("Unlock", &button->transform());
+  details->SelectParticleButton = select->AddComponent<engine::Button>();
+  details->UnlockButton = unlock->AddComponent<engine::Button>();
+  select->SetActive(false);
+  catalogue->button = button;
+  catalogue->buttonId = 4001;
+
+  auto& unlocker = *quib::UnlockLyricsTemplates::instance;
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked);
+    unlocker.isLocked = locked;
+    catalogue->loaded.clear();
+    unlocker.UnlockParticalsFromAndroid(4001);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("4001"), 1);
+    EXPECT_EQ(select->activeSelf(), locked) << "the catalogue's button only with the switch";
+    EXPECT_EQ(unlock->activeSelf(), !locked);
+    EXPECT_EQ(catalogue->loaded, locked ? std::vector<int>{4001} : std::vector<int>{});
+  }
 }
 
 }  // namespace
