@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "composition/AudioHelperMain.h"
+#include "beat/TemplateDataD.h"
+#include "composition/LyricalSync.h"
+#include "editor/ItemCard.h"
 #include "editor/SettingController.h"
 #include "engine/assets/TextureLoader.h"
 #include "engine/core/Application.h"
@@ -18,11 +21,24 @@ void FrameManager::Fields(engine::FieldVisitor& v) {
   engine::Field(v, "frameContainer", frameContainer);
   engine::Field(v, "frame", frame);
   engine::Field(v, "content", content);
+  engine::Field(v, "lstOFThemePrefab", lstOFThemePrefab);
   engine::Field(v, "totalFrame", totalFrame);
+  engine::Field(v, "prefabEffectDetails", prefabEffectDetails);
 }
 
 void FrameManager::Methods(engine::MethodTable& t) {
   t.Host("OnLoadFrameFromAndroid", [this](const std::string& s) { OnLoadFrameFromAndroid(s); });
+}
+
+void FrameManager::LoadPrefabFrame(engine::GameObject*, engine::GameObject& container) {
+  if (auto* shown = TemplateDataD::instance.Get())
+    if (auto* lyrics = dynamic_cast<LyricalSync*>(shown->_myLyricSynchronizer.Get())) lyrics->AudioAnimResetAndPlay();
+  ChangeBorder(container);
+}
+
+void FrameManager::ChangeBorder(engine::GameObject& go) {
+  auto& editor = *SettingController::instance;
+  card::MoveMark(editor.selectedFrame, go, editor.frameSelectedBorder, editor.frameUnSelectBorder);
 }
 
 void FrameManager::OpenMoreFrameScreen() {

@@ -10,6 +10,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "editor/ThemeDetails.h"
+#include "editor/ThemeManager.h"
 
 namespace quib {
 
@@ -22,13 +24,19 @@ class FrameManager : public engine::Component {
   engine::Ref<engine::GameObject> frameContainer;
   engine::Ref<engine::GameObject> frame;
   engine::Ref<engine::GameObject> content;
+  std::vector<ThemePrefabList> lstOFThemePrefab;
   std::vector<engine::Ref<engine::GameObject>> totalFrame;
+  // Frame miniatures' descriptors, for the photo loader; nothing fills it.
+  std::vector<engine::Ref<ThemeDetails>> prefabEffectDetails;
 
   void Fields(engine::FieldVisitor& v) override;
   void Methods(engine::MethodTable& t) override;
   void Awake() override { instance = this; }
   bool WantsUpdate() const override { return false; }
 
+  // Nothing calls these two: no frame cards are built.
+  void LoadPrefabFrame(engine::GameObject* theme, engine::GameObject& container);
+  void ChangeBorder(engine::GameObject& go);
   void OpenMoreFrameScreen();
   void SelectNoneFrame() {}
   // Host message: the file path of the picture the user chose.

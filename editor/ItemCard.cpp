@@ -66,9 +66,14 @@ int MiniatureLayer(size_t index) {
 
 void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go) {
   auto& editor = *SettingController::instance;
-  if (auto* last = marked.Get()) SetBorder(*last, editor.themeUnSelected, false);
+  MoveMark(marked, go, editor.themeSelected, editor.themeUnSelected);
+}
+
+void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go,
+              const engine::AssetPtr<engine::SpriteAsset>& selected, const engine::AssetPtr<engine::SpriteAsset>& unselected) {
+  if (auto* last = marked.Get()) SetBorder(*last, unselected, false);
   marked = &go;
-  SetBorder(go, editor.themeSelected, true);
+  SetBorder(go, selected, true);
 }
 
 }  // namespace quib::card

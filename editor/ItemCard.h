@@ -25,6 +25,9 @@ ThemeButtons& Buttons(const engine::GameObject& card);
 // Moves the one mark from `marked` (when set) to `go`: border picture and
 // name gradient. `marked` is the editor's record of the marked card.
 void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go);
+// The same with the border pictures given (frame cards have their own).
+void MoveMark(engine::Ref<engine::GameObject>& marked, engine::GameObject& go,
+              const engine::AssetPtr<engine::SpriteAsset>& selected, const engine::AssetPtr<engine::SpriteAsset>& unselected);
 
 // Puts a placed copy on `layer`, every object of it, and lets its lights fall
 // on that layer only: a miniature's lights then stay in its own card, and the

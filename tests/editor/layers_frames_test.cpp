@@ -6,6 +6,9 @@
 #include "EditorTestEngine.h"
 #include "composition/AudioHelperMain.h"
 #include "editor/FrameManager.h"
+#include "editor/ThemeButtons.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIGradient.h"
 #include "editor/LayerManagement.h"
 #include "editor/SettingController.h"
 #include "engine/audio/AudioSource.h"
@@ -130,6 +133,35 @@ TEST_F(FrameTest, AGoodPictureDecodesAndChangesNothing) {
   EXPECT_FALSE(ExportController::instance->selectedFrame);
   EXPECT_TRUE(source_->isPlaying());
   EXPECT_FALSE(source_->mute);
+}
+
+// A frame card as the cards are laid out: child 2 the border, the name's gradient the mark.
+engine::GameObject* FrameCard(engine::Engine& e, const std::string& name) {
+  auto* card = e.CreateObject(name, nullptr, true);
+  for (const char* child : {"Miniature", "Label", "Border"}) e.CreateObject(child, &card->transform(), true);
+  card->transform().GetChild(2)->gameObject().AddComponent<engine::UiImage>();
+  auto* label = e.CreateObject("Name", &card->transform(), true);
+  label->AddComponent<engine::Text>();
+  label->AddComponent<engine::UIGradient>()->set_enabled(false);
+  card->AddComponent<ThemeButtons>()->themeName = label->GetComponent<engine::Text>();
+  return card;
+}
+
+TEST_F(FrameTest, ChangeBorderMovesTheOneMarkWithTheFramePictures) {
+  auto& sc = *SettingController::instance;
+  sc.frameSelectedBorder = std::make_shared<engine::SpriteAsset>();
+  sc.frameUnSelectBorder = std::make_shared<engine::SpriteAsset>();
+  auto* a = FrameCard(*engine_, "A");
+  auto* b = FrameCard(*engine_, "B");
+  auto border = [](engine::GameObject* card) { return card->transform().GetChild(2)->gameObject().GetComponent<engine::UiImage>()->sprite.get(); };
+  auto marked = [](engine::GameObject* card) { return card->transform().GetChild(3)->gameObject().GetComponent<engine::UIGradient>()->enabled(); };
+  frames_->LoadPrefabFrame(nullptr, *a);  // no template on show: only the mark moves
+  frames_->ChangeBorder(*b);
+  EXPECT_EQ(sc.selectedFrame.Get(), b);
+  EXPECT_EQ(border(b), sc.frameSelectedBorder.get());
+  EXPECT_EQ(border(a), sc.frameUnSelectBorder.get());
+  EXPECT_TRUE(marked(b));
+  EXPECT_FALSE(marked(a));
 }
 
 TEST_F(FrameTest, MoreFramesOpensTheHostsScreenOnlyWhenHosted) {
