@@ -36,7 +36,13 @@ void SettingController::OnCancelWatermarkClick() {
   PopUpShowHide(PopUpDetails::Of(waterMarkPanel), false, false);
   if (!engine::Application::IsHosted()) return;
   auto& ads = *ADManager::Instance;
-  if (auto* network = ads.Current()) ads.UnsubscribeRemoveWaterMark(network->DoRewardToUserWaterMark);
+  auto* network = ads.Current();
+  if (!network) return;
+  ads.UnsubscribeRemoveWaterMark(network->DoRewardToUserWaterMark);
+  network->RewardAdLoadedEvent().Remove(this, &SettingController::OnRewardAdLoaded);
+  network->RewardAdFailedEvent().Remove(this, &SettingController::OnRewardAdFailedToLoad);
+  // The failed-ad reward too: left behind, a later failed ad would remove the watermark for free.
+  network->RewardAdFailedEvent().Remove(this, &SettingController::RewardByRemoveWatermark);
 }
 
 }  // namespace quib
