@@ -157,24 +157,31 @@ struct RenderRequest {
 // session to a line is in its output before the next line is asked for.
 class Driver {
  public:
-  Driver(const RenderRequest& r, LineSink& sink, std::string catalogue, RenderProgress& progress)
-      : r_(r), sink_(sink), catalogue_(std::move(catalogue)), progress_(progress) {}
+  Driver(const RenderRequest& r, LineSink& sink, std::string catalogue, RenderProgress& progress,
+         std::ostream* transcript)
+      : r_(r), sink_(sink), catalogue_(std::move(catalogue)), progress_(progress), transcript_(transcript) {}
 
   std::optional<std::string> Next() {
     Read();
     if (InterruptGuard::Requested()) return std::nullopt;
     if (!failure_.empty() || done_) return std::nullopt;
-    return Step();
+    std::optional<std::string> line = Step();
+    if (line && transcript_) *transcript_ << "> " << *line << "\n" << std::flush;
+    return line;
   }
 
   const std::string& failure() const { return failure_; }
   const std::string& sharedVideo() const { return sharedVideo_; }
 
  private:
-  enum class Stage { Launch, WaitEditor, Catalogue, UserData, WaitReady, Export, WaitExport, Recording, Saved, Prompt, WaitShare };
+  enum class Stage {
+    Launch, WaitEditor, Catalogue, UserData, WaitReady, Export, WaitExport, Recording, Saved, Prompt, WaitShare,
+    BackInEditor
+  };
 
   void Read() {
     for (auto& line : sink_.Take()) {
+      if (transcript_) *transcript_ << "< " << line << "\n";
       Json j = Json::parse(line, nullptr, false);
       if (!j.is_object()) continue;
       if (j.contains("scene") && j["scene"].is_number()) scene_ = j["scene"].get<int>();
@@ -319,11 +326,20 @@ class Driver {
         return Advance(0.5);
       case Stage::WaitShare:
         if (!sharedVideo_.empty()) {
-          done_ = true;
-          return Json{{"quit", true}}.dump();
+          Enter(Stage::BackInEditor);
+          scene_ = -1;
+          return Step();
         }
         if (Past(10)) return Fail("the share screen was never opened");
         return Advance(0.5);
+      case Stage::BackInEditor:
+        // The app is back in the editor once the share screen opens; the
+        // session ends there, as the user's would.
+        if (scene_ == 1 || Past(5)) {
+          done_ = true;
+          return Json{{"quit", true}}.dump();
+        }
+        return Poll({""}, 0.25);
     }
     return std::nullopt;
   }
@@ -332,6 +348,7 @@ class Driver {
   LineSink& sink_;
   std::string catalogue_;
   RenderProgress& progress_;
+  std::ostream* transcript_;
   Stage stage_ = Stage::Launch;
   int64_t frames_ = 0, stageStart_ = 0;
   size_t pollAt_ = 0;
@@ -357,7 +374,7 @@ std::vector<std::string> SplitPhotos(const std::string& list) {
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string templateText, song, photos, outPath, scenes, localTime;
-  std::optional<std::string> lyrics, theme, dataDir;
+  std::optional<std::string> lyrics, theme, dataDir, cacheDir, transcriptPath;
   bool overwrite = false, log = false;
   CommandLine cli("render",
                   {"--template ID --song SONG --photos P1[,P2...] [--lyrics FILE] [--theme N] --out OUT.mp4"},
@@ -377,8 +394,12 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   cli.Alias("-y", "--overwrite");
   cli.Text("--scenes", "DIR", "the app's scenes folder (default: the one quib was built with)", scenes);
   cli.Text("--data-dir", "DIR", "the app's data folder (default: a fresh one, removed afterwards)", dataDir);
+  cli.Text("--cache-dir", "DIR", "the folder for partial files (default: quib-cache-<uid> in the temporary folder)",
+           cacheDir);
   cli.Text("--local-time", "T", "the local date and time the run starts at (2024-03-03T14:05:09.042)", localTime);
   cli.Flag("--log", "write the app's log to stderr", log);
+  cli.Text("--transcript", "FILE", "write every protocol line, sent (\"> \") and received (\"< \"), to FILE",
+           transcriptPath);
   return RunCommand(cli, err, [&]() -> int {
     if (!cli.Parse(args, out)) return 0;
     RenderRequest r;
@@ -424,6 +445,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     o.scenesDir = scenes.empty() ? DefaultScenesDir() : scenes;
     o.videoDir = fs::absolute(output->Path()).parent_path().string();
     o.log = log;
+    o.cacheDir = cacheDir;
     o.localTime = start;
     // No ad ever fills: the user watches none.
     for (const char* format : {"A.banner", "A.interstitial", "A.rewarded", "B.banner", "B.interstitial"})
@@ -452,10 +474,17 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     InterruptGuard interrupt;
     RenderProgress progress(err, ::isatty(STDERR_FILENO));
     LineSink sink;
-    Driver driver(r, sink, catalogue, progress);
+    std::ofstream transcript;
+    if (transcriptPath) {
+      transcript.open(*transcriptPath, std::ios::trunc);
+      if (!transcript) throw UsageError("--transcript: cannot write '" + *transcriptPath + "'");
+    }
+    Driver driver(r, sink, catalogue, progress, transcriptPath ? &transcript : nullptr);
     LineSource source([&] { return driver.Next(); });
     std::istream in(&source);
     std::ostream hostOut(&sink);
+    // The encoders' own chatter is for --log runs only.
+    av_log_set_level(log ? AV_LOG_INFO : AV_LOG_ERROR);
     const bool echo = engine::Log::SetStderr(log);
     const int status = RunHost(o, in, hostOut, err);
     engine::Log::SetStderr(echo);

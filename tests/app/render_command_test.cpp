@@ -1,15 +1,22 @@
-// `quib render` checks what it is given before any work: a missing or bad
-// input names its option, exits 2 and leaves nothing at OUT.
+// `quib render` checks what it is given before any work (a missing or bad
+// input names its option, exits 2 and leaves nothing at OUT), then makes the
+// video through the app's own path, or leaves nothing at OUT.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/RenderCommand.h"
+#include "app/Setup.h"
 #include "app/SynthCommand.h"
+#include "tests/support/MediaProbe.h"
 
 namespace quib::app {
 namespace {
@@ -57,6 +64,132 @@ TEST(RenderCommand, BadInputsNameTheirOptionAndWriteNothing) {
   for (const char* option : {"--template", "--song", "--photos", "--lyrics", "--theme", "--out", "--overwrite"})
     EXPECT_NE(help.str().find(option), std::string::npos) << option;
   fs::remove_all(dir);
+}
+
+class RenderRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("quib-render-run-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+    quibtest::RunCommand("ffmpeg -v error -f lavfi -i color=c=0x2040ff:s=400x400 -frames:v 1 '" +
+                         (dir_ / "blue.jpg").string() + "'");
+    std::ofstream(dir_ / "words.lrc") << "[00:00.10]Every window keeps the beat\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Song(double seconds) {
+    const fs::path song = dir_ / ("song" + std::to_string(seconds) + ".wav");
+    std::ostringstream so, se;
+    EXPECT_EQ(RunSynth({song.string(), "--seconds", std::to_string(seconds)}, so, se), 0) << se.str();
+    return song.string();
+  }
+  std::vector<std::string> Args(const std::string& song) const {
+    return {"--template", "1", "--song", song, "--photos", (dir_ / "blue.jpg").string(), "--lyrics",
+            (dir_ / "words.lrc").string(), "--out", out().string(), "--cache-dir", (dir_ / "cache").string(),
+            "--transcript", (dir_ / "transcript.txt").string()};
+  }
+  fs::path out() const { return dir_ / "out" / "video.mp4"; }
+
+  // The lines the app sent the host, in order.
+  std::vector<nlohmann::json> Received() const {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(dir_ / "transcript.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("< ")) lines.push_back(nlohmann::json::parse(line.substr(2), nullptr, false));
+    return lines;
+  }
+  std::vector<fs::path> VideosLeft() const {
+    std::vector<fs::path> found;
+    for (auto& e : fs::recursive_directory_iterator(dir_))
+      if (e.path().extension() == ".mp4" && e.path() != out()) found.push_back(e.path());
+    return found;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RenderRun, MakesTheAppsVideoAndLeavesTheAppInTheEditor) {
+  const double seconds = 1.5;
+  auto args = Args(Song(seconds));
+  args.insert(args.end(), {"--local-time", "2024-03-03T14:05:09.042"});
+  std::ostringstream o, e;
+  ASSERT_EQ(RunRender(args, o, e), 0) << e.str();
+
+  // The file a phone plays: H.264 and AAC at the recorder's settings, the
+  // song's length, the index before the data.
+  const auto probe = quibtest::Probe(out());
+  quibtest::ExpectAppVideo(probe);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(quibtest::StreamOfType(probe, "audio")->value("sample_rate", ""), "48000");
+  EXPECT_NEAR(quibtest::Number(probe["format"]["duration"]), seconds, 1.0 / 30 + 1e-6);
+  std::ifstream file(out(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_NE(bytes.find("moov"), std::string::npos);
+  EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+
+  // The frame: the photo in the theme, the template's lyric line and the
+  // watermark in the corner, drawn by the recording camera.
+  const std::string raw = quibtest::RunCommand("ffmpeg -v error -ss 0.5 -i '" + out().string() +
+                                               "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+  ASSERT_EQ(raw.size(), 720u * 1280 * 3);
+  auto count = [&](int x0, int y0, int x1, int y1, auto&& is) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(raw.data()) + (y * 720 + x) * 3;
+        n += is(p[0], p[1], p[2]);
+      }
+    return n;
+  };
+  EXPECT_GT(count(300, 450, 420, 550, [](int r, int, int b) { return b > r + 100; }), 100 * 100 * 9 / 10)
+      << "the photo";
+  EXPECT_GT(count(0, 700, 720, 880, [](int r, int g, int b) { return r > 200 && g > 150 && b < 140; }), 2000)
+      << "the lyric line";
+  EXPECT_GT(count(0, 0, 260, 120, [](int r, int g, int b) { return r > 170 && g > 170 && b > 170; }), 200)
+      << "the watermark";
+
+  // What the host saw: the video saved under the local time of the stop, the
+  // share screen with it and no ad, and the app back in the editor.
+  std::string saved;
+  nlohmann::json share;
+  int scene = -1;
+  for (const auto& line : Received()) {
+    if (line.contains("scene")) scene = line["scene"];
+    if (line.value("call", "") == "QuibVideoSaved") saved = line["args"][0];
+    if (line.value("call", "") == "QuibShareActivity") share = line["args"];
+  }
+  EXPECT_TRUE(fs::path(saved).filename().string().starts_with("QuibLyrics_2024_03_03_14_05_")) << saved;
+  EXPECT_EQ(share, nlohmann::json::array({saved, "noads"}));
+  EXPECT_EQ(scene, 1);
+  EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
+}
+
+TEST_F(RenderRun, StoppedWhileRecordingLeavesNothing) {
+  const auto args = Args(Song(4));
+  // Asks the render to stop as a terminal's Ctrl-C would, once the recorder
+  // is writing.
+  std::atomic<bool> finished = false;
+  std::thread stopper([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!finished && std::chrono::steady_clock::now() < until) {
+      std::error_code ec;
+      for (auto& e : fs::directory_iterator(dir_ / "cache", ec))
+        if (e.path().extension() == ".mp4") {
+          ::kill(::getpid(), SIGINT);
+          return;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  std::ostringstream o, e;
+  const int status = RunRender(args, o, e);
+  finished = true;
+  stopper.join();
+  EXPECT_EQ(status, 128 + SIGINT) << e.str();
+  EXPECT_NE(e.str().find("nothing was written"), std::string::npos) << e.str();
+  EXPECT_FALSE(fs::exists(out()));
+  EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
 }
 
 }  // namespace

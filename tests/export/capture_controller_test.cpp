@@ -153,16 +153,7 @@ TEST_F(CaptureControllerTest, TheSongsEndFinishesTheVideoUnderTheTimeOfTheStop) 
   EXPECT_TRUE(source_->mute);
 
   const auto probe = quibtest::Probe(videos[0]);
-  const auto* video = quibtest::StreamOfType(probe, "video");
-  const auto* audio = quibtest::StreamOfType(probe, "audio");
-  ASSERT_TRUE(video && audio);
-  EXPECT_EQ((*video)["codec_name"], "h264");
-  EXPECT_EQ((*video)["width"], 720);
-  EXPECT_EQ((*video)["height"], 1280);
-  EXPECT_EQ((*video)["pix_fmt"], "yuv420p");
-  EXPECT_EQ((*video)["r_frame_rate"], "30/1");
-  EXPECT_EQ((*audio)["codec_name"], "aac");
-  EXPECT_EQ((*audio)["channels"], 2);
+  quibtest::ExpectAppVideo(probe);
   EXPECT_NEAR(quibtest::Number(probe["format"]["duration"]), 1.0, 0.1);
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace quibtest {
@@ -38,6 +39,20 @@ inline const nlohmann::json* StreamOfType(const nlohmann::json& probe, const std
 // ffprobe writes some numbers as text.
 inline double Number(const nlohmann::json& value) {
   return value.is_string() ? std::stod(value.get<std::string>()) : value.get<double>();
+}
+
+// The app's video: H.264 720 x 1280 yuv420p at 30 fps with stereo AAC.
+inline void ExpectAppVideo(const nlohmann::json& probe) {
+  const auto* video = StreamOfType(probe, "video");
+  const auto* audio = StreamOfType(probe, "audio");
+  ASSERT_TRUE(video && audio) << probe.dump();
+  EXPECT_EQ((*video)["codec_name"], "h264");
+  EXPECT_EQ((*video)["width"], 720);
+  EXPECT_EQ((*video)["height"], 1280);
+  EXPECT_EQ((*video)["pix_fmt"], "yuv420p");
+  EXPECT_EQ((*video)["r_frame_rate"], "30/1");
+  EXPECT_EQ((*audio)["codec_name"], "aac");
+  EXPECT_EQ((*audio)["channels"], 2);
 }
 
 }  // namespace quibtest
