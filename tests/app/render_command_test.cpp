@@ -102,7 +102,8 @@ class RenderRun : public ::testing::Test {
   std::vector<fs::path> VideosLeft() const {
     std::vector<fs::path> found;
     for (auto& e : fs::recursive_directory_iterator(dir_))
-      if (e.path().extension() == ".mp4" && e.path() != out()) found.push_back(e.path());
+      if ((e.path().extension() == ".mp4" || e.path().extension() == ".part") && e.path() != out())
+        found.push_back(e.path());
     return found;
   }
 
@@ -175,7 +176,7 @@ TEST_F(RenderRun, StoppedWhileRecordingLeavesNothing) {
     while (!finished && std::chrono::steady_clock::now() < until) {
       std::error_code ec;
       for (auto& e : fs::directory_iterator(dir_ / "cache", ec))
-        if (e.path().extension() == ".mp4") {
+        if (e.path().extension() == ".part") {
           ::kill(::getpid(), SIGINT);
           return;
         }
