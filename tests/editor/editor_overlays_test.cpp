@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ads/ADManager.h"
+#include "ads/AdNetworkHandler.h"
 #include "beat/TemplateDataD.h"
 #include "engine/view/RenderSystem.h"
 #include "editor/LayerManagement.h"
@@ -146,6 +147,46 @@ TEST_F(ExportWatermarkTest, TopRightShowsOnlyTopRight) {
   const engine::Image& screen = ExportOneSecondIn(WaterMarkPosition::TopRight);
   EXPECT_LT(Brightest(screen, 0, 0, 300, 120), 40);
   EXPECT_GT(Brightest(screen, 420, 0, 300, 120), 80);
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+class SilentNetwork : public engine::Component, public AdNetworkHandler {
+  QUIB_COMPONENT(SilentNetwork)
+
+ public:
+  engine::Event<> loaded, failed;
+  engine::Event<>& RewardAdLoadedEvent() override { return loaded; }
+  engine::Event<>& RewardAdFailedEvent() override { return failed; }
+  void LoadBanner() override {}
+  void DestroyBanner() override {}
+  void LoadRewarded() override {}
+  bool ShowRewarded() override { return false; }
+};
+
+TEST_F(EditorOverlaysTest, CancellingTheWatermarkOfferLeavesNoAdHandlerBehind) {
+  SilentNetwork* network = nullptr;
+  OpenHosted([&] {
+    auto* holder = engine_->CreateObject("Network");
+    engine_->DontDestroyOnLoad(holder);
+    network = holder->AddComponent<SilentNetwork>();
+    ADManager::Instance->UseHandler(ADType::Google, network);
+  });
+  Press("TopBar/RemoveWatermarkButton");
+  // What a watch request of this pop-up leaves subscribed.
+  ADManager::Instance->SubscribeRemoveWaterMark(network->DoRewardToUserWaterMark);
+  network->loaded.Add(sc_, &SettingController::OnRewardAdLoaded, [] {});
+  network->failed.Add(sc_, &SettingController::OnRewardAdFailedToLoad, [] {});
+  network->failed.Add(sc_, &SettingController::RewardByRemoveWatermark, [] {});
+  Press("WaterMarkPanel/WaterMarkPanelBox/WaterMarkCancel");
+  EXPECT_EQ(network->DoRewardToUserWaterMark.Count(), 0u);
+  EXPECT_EQ(network->loaded.Count(), 0u);
+  EXPECT_EQ(network->failed.Count(), 0u);
+  EXPECT_FALSE(ExportController::instance->shouldRemoveWatermark);
 }
 
 }  // namespace
