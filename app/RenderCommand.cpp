@@ -174,6 +174,7 @@ class Driver {
   const std::string& sharedVideo() const { return sharedVideo_; }
 
  private:
+  static constexpr const char* kRateUsPanel = "DialogCanvas/RateUsPanel";
   enum class Stage {
     Launch, WaitEditor, Catalogue, UserData, WaitReady, Export, WaitExport, Recording, Saved, Prompt, WaitShare,
     BackInEditor
@@ -313,17 +314,25 @@ class Driver {
       case Stage::Saved:
         Enter(Stage::Prompt);
         return Message("DialogManager", "OnStopCapturing", "ads");
-      case Stage::Prompt:
+      case Stage::Prompt: {
         if (!sharedVideo_.empty()) {
           Enter(Stage::WaitShare);
           return Step();
         }
-        if (Past(1.0)) {
-          // The user declines the rate-us prompt.
+        // The user declines the rate-us prompt when it shows; a later export
+        // goes to the share screen without one.
+        if (promptShown_) {
           Enter(Stage::WaitShare);
-          return Json{{"click", "DialogCanvas/RateUsPanel/LaterButton"}}.dump();
+          return Json{{"click", std::string(kRateUsPanel) + "/LaterButton"}}.dump();
         }
-        return Advance(0.5);
+        const auto panel = inspected_.find(kRateUsPanel);
+        if (panel != inspected_.end() && panel->second.is_object() && panel->second.value("activeInHierarchy", false)) {
+          promptShown_ = true;  // it grows in before its buttons take a tap
+          return Advance(0.5);
+        }
+        if (Past(10)) return Fail("the share screen was never opened");
+        return Poll({kRateUsPanel}, 0.25);
+      }
       case Stage::WaitShare:
         if (!sharedVideo_.empty()) {
           Enter(Stage::BackInEditor);
@@ -357,7 +366,7 @@ class Driver {
   std::optional<std::string> saved_;
   std::string sharedVideo_;
   std::string failure_;
-  bool done_ = false;
+  bool done_ = false, promptShown_ = false;
   std::chrono::steady_clock::time_point started_;
 };
 

@@ -124,6 +124,8 @@ TEST_F(RenderRun, MakesTheAppsVideoAndLeavesTheAppInTheEditor) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(quibtest::StreamOfType(probe, "audio")->value("sample_rate", ""), "48000");
   EXPECT_NEAR(quibtest::Number(probe["format"]["duration"]), seconds, 1.0 / 30 + 1e-6);
+  // The encoder aims at the recorder's bit rate; a short clip lands near it.
+  EXPECT_NEAR(quibtest::Number((*quibtest::StreamOfType(probe, "video"))["bit_rate"]), 5909760, 5909760 * 0.25);
   std::ifstream file(out(), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), {});
   ASSERT_NE(bytes.find("moov"), std::string::npos);
@@ -151,16 +153,22 @@ TEST_F(RenderRun, MakesTheAppsVideoAndLeavesTheAppInTheEditor) {
       << "the watermark";
 
   // What the host saw: the video saved under the local time of the stop, the
-  // share screen with it and no ad, and the app back in the editor.
+  // rate-us prompt (declined), the share screen with the video and no ad, and
+  // the app back in the editor; no line of the session refused.
+  EXPECT_EQ(e.str().find("quib host:"), std::string::npos) << e.str();
   std::string saved;
   nlohmann::json share;
   int scene = -1;
+  bool prompted = false;
   for (const auto& line : Received()) {
     if (line.contains("scene")) scene = line["scene"];
+    if (line.value("inspect", "") == "DialogCanvas/RateUsPanel" && line["object"]["activeInHierarchy"] == true)
+      prompted = !saved.empty() && share.is_null();
     if (line.value("call", "") == "QuibVideoSaved") saved = line["args"][0];
     if (line.value("call", "") == "QuibShareActivity") share = line["args"];
   }
   EXPECT_TRUE(fs::path(saved).filename().string().starts_with("QuibLyrics_2024_03_03_14_05_")) << saved;
+  EXPECT_TRUE(prompted);
   EXPECT_EQ(share, nlohmann::json::array({saved, "noads"}));
   EXPECT_EQ(scene, 1);
   EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
