@@ -13,9 +13,11 @@
 #include <sstream>
 #include <thread>
 
+#include "app/HostSession.h"
 #include "app/RenderCommand.h"
 #include "app/Setup.h"
 #include "app/SynthCommand.h"
+#include "engine/core/Log.h"
 #include "tests/support/MediaProbe.h"
 
 namespace quib::app {
@@ -198,6 +200,51 @@ TEST_F(RenderRun, StoppedWhileRecordingLeavesNothing) {
   EXPECT_EQ(status, 128 + SIGINT) << e.str();
   EXPECT_NE(e.str().find("nothing was written"), std::string::npos) << e.str();
   EXPECT_FALSE(fs::exists(out()));
+  EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
+}
+
+// The host app's side of an export that loses audio focus while recording
+// (a call comes in): the app reports the failure, keeps no partial file and
+// is back in the editor.
+TEST_F(RenderRun, FocusLostWhileRecordingThroughTheHostLeavesNoVideo) {
+  const std::string song = Song(3);
+  auto msg = [](const std::string& to, const std::string& method, const std::string& arg) {
+    return nlohmann::json{{"to", to}, {"method", method}, {"arg", arg}}.dump() + "\n";
+  };
+  const nlohmann::json user = {{"TemplateId", 1}, {"sound", song}, {"image", (dir_ / "blue.jpg").string()}, {"ThemeId", "0"}};
+  const std::string advance = R"({"advance": 0.5})" "\n", scene = R"({"inspect": ""})" "\n";
+  std::string script = msg("LaunchApp", "CallQuibAndroidScreen", "0");
+  for (int i = 0; i < 4; ++i) script += advance;
+  std::ifstream catalogue(fs::path(DefaultScenesDir()) / "data" / "ParticleJsonOnLoad.json");
+  script += msg("LoadJsonData", "LoadJson", std::string((std::istreambuf_iterator<char>(catalogue)), {}));
+  script += msg("CategoryManagement", "OnLoadUserData", user.dump());
+  for (int i = 0; i < 4; ++i) script += advance;
+  script += R"({"click": "EditorCanvas/TopBar/ExportButton"})" "\n" + advance + advance + scene;
+  script += R"({"focus": -1})" "\n" + advance + advance + scene;
+
+  HostOptions o;
+  o.scenesDir = DefaultScenesDir();
+  o.dataDir = (dir_ / "data").string();
+  o.videoDir = (dir_ / "out").string();
+  o.cacheDir = (dir_ / "cache").string();
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  const bool echo = engine::Log::SetStderr(false);
+  const int status = RunHost(o, in, out, err);
+  engine::Log::SetStderr(echo);
+  ASSERT_EQ(status, 0) << err.str();
+
+  std::vector<int> scenes;
+  std::vector<std::string> calls;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.contains("scene")) scenes.push_back(j["scene"]);
+    if (j.contains("call")) calls.push_back(j["call"]);
+  }
+  EXPECT_EQ(scenes, (std::vector<int>{2, 1})) << "recording, then back in the editor";
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "QuibSavedFailed"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "QuibVideoSaved"), calls.end());
   EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
 }
 
