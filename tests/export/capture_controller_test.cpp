@@ -257,11 +257,13 @@ TEST_F(CaptureControllerTest, LeavingTheSceneWhileRecordingRemovesThePartialFile
 }
 
 TEST_F(CaptureControllerTest, TwoStopsInOneSecondGetTwoNames) {
+  engine::LocalClock::Set(engine::ParseLocalDateTime("2024-03-03T14:05:09.042"));
   const std::string first = VideoFileName();
+  EXPECT_EQ(first, "QuibLyrics_2024_03_03_14_05_09_042.mp4") << "the run's local time, to the millisecond";
   RunFrames(1);  // a thirtieth of a second later on the run's clock
   const std::string second = VideoFileName();
   EXPECT_NE(first, second);
-  EXPECT_EQ(first.substr(0, 30), second.substr(0, 30));
+  EXPECT_EQ(second.substr(0, 30), first.substr(0, 30));
 }
 
 TEST(MoveVideoFile, NeverReplacesAFileAndWorksAcrossFilesystems) {
