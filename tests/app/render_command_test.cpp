@@ -176,6 +176,25 @@ TEST_F(RenderRun, MakesTheAppsVideoAndLeavesTheAppInTheEditor) {
   EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
 }
 
+TEST_F(RenderRun, ACatalogueTemplateComesFromItsBundle) {
+  auto args = Args(Song(1));
+  args[1] = "101";  // the sample catalogue's ready template
+  std::ostringstream o, e;
+  ASSERT_EQ(RunRender(args, o, e), 0) << e.str();
+  EXPECT_EQ(e.str().find("quib host:"), std::string::npos) << e.str();
+  const std::string raw = quibtest::RunCommand("ffmpeg -v error -ss 0.5 -i '" + out().string() +
+                                               "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+  ASSERT_EQ(raw.size(), 720u * 1280 * 3);
+  // The bundle's card, pale on the dark export, above the photo.
+  int card = 0;
+  for (int y = 160; y < 440; ++y)
+    for (int x = 100; x < 600; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(raw.data()) + (y * 720 + x) * 3;
+      card += p[0] > 220 && p[1] > 210 && p[2] > 190;
+    }
+  EXPECT_GT(card, 280 * 500 * 3 / 4);
+}
+
 TEST_F(RenderRun, StoppedWhileRecordingLeavesNothing) {
   const auto args = Args(Song(4));
   // Asks the render to stop as a terminal's Ctrl-C would, once the recorder
