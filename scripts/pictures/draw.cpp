@@ -11,20 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "Canvas.h"
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
-
-void White(cairo_t* cr, double a = 1) { cairo_set_source_rgba(cr, 1, 1, 1, a); }
+using pictures::kPi;
+using pictures::Picture;
+using pictures::RoundedRect;
+using pictures::White;
 
 void Stroke(cairo_t* cr, double width) {
   cairo_set_line_width(cr, width);
@@ -330,12 +324,6 @@ void WatermarkMark(cairo_t* cr, int w, int h) {
   Stroke(cr, 5);
 }
 
-struct Picture {
-  const char* name;
-  int width, height;
-  std::function<void(cairo_t*, int, int)> draw;
-};
-
 const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> kPictures = {
       {"panel", 96, 96, Panel},
@@ -373,25 +361,4 @@ const std::vector<Picture>& Pictures() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
-    return 2;
-  }
-  const std::string out = argv[1];
-  for (const auto& p : Pictures()) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    p.draw(cr, p.width, p.height);
-    cairo_destroy(cr);
-    const std::string path = out + "/" + p.name + ".png";
-    const cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-    if (st != CAIRO_STATUS_SUCCESS) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), cairo_status_to_string(st));
-      return 1;
-    }
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return pictures::WritePictures(argc, argv, Pictures(), CAIRO_ANTIALIAS_BEST); }
