@@ -14,72 +14,18 @@
 #include "app/SynthCommand.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "tests/scenes/HostScript.h"
 
 namespace quib::app {
 namespace {
 
 using Json = nlohmann::json;
 
-struct HostRun {
-  std::vector<Json> lines;  // stdout, parsed
-  std::string err;
-  std::vector<std::string> log;
+using HostRun = test::HostTranscript;
 
-  std::vector<Json> Calls(const std::string& name) const {
-    std::vector<Json> out;
-    for (auto& l : lines)
-      if (l.value("call", "") == name) out.push_back(l);
-    return out;
-  }
-  // Index of the first stdout line matching `pred`, or -1.
-  template <class P>
-  int IndexOf(P pred) const {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (pred(lines[i])) return static_cast<int>(i);
-    return -1;
-  }
-  bool Logged(const std::string& text) const {
-    for (auto& l : log)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
-
-class HostTest : public ::testing::Test {
+class HostTest : public test::HostScriptTest {
  protected:
-  void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("quib-host-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(data_);
-    engine::Log::SetStderr(false);
-  }
-  void TearDown() override {
-    engine::Log::SetStderr(true);
-    std::filesystem::remove_all(data_);
-  }
-
-  HostRun Host(std::vector<std::string> args, const std::string& input) {
-    args.push_back("--data-dir");
-    args.push_back(data_.string());
-    args.push_back("--scenes");
-    args.push_back(std::string(QUIB_SOURCE_DIR) + "/scenes");
-    args.push_back("--cache-dir");
-    args.push_back((data_ / "cache").string());
-    engine::LogCapture capture;
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    RunHost(ParseHostOptions(args), in, out, err);
-    HostRun r;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) r.lines.push_back(Json::parse(line));
-    r.err = err.str();
-    r.log = capture.Lines();
-    return r;
-  }
-
   static bool IsScene(const Json& j, int index) { return j.contains("scene") && j["scene"] == index; }
-
-  std::filesystem::path data_;
 };
 
 TEST_F(HostTest, HostedLaunchPostsQuibLaunchHoldsTheEditorAndShowsItOnTheHostsAnswer) {

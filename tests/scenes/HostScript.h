@@ -1,0 +1,110 @@
+#pragma once
+// A `quib host` session run in-process from a script of JSON lines, as the
+// host app drives it: what it printed (one JSON value a line), its stderr,
+// the engine log and its exit status. Each test gets its own data folder
+// (pid and test name), so checkouts running side by side never share files.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HostSession.h"
+#include "engine/core/Log.h"
+
+namespace quib::test {
+
+struct HostTranscript {
+  using Json = nlohmann::json;
+
+  std::vector<Json> lines;  // stdout, parsed
+  std::string err;
+  std::vector<std::string> log;
+  int status = 0;
+
+  std::vector<Json> Calls(const std::string& name) const {
+    std::vector<Json> out;
+    for (auto& l : lines)
+      if (l.value("call", "") == name) out.push_back(l);
+    return out;
+  }
+  // Index of the first stdout line matching `pred`, or -1.
+  template <class P>
+  int IndexOf(P pred) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (pred(lines[i])) return static_cast<int>(i);
+    return -1;
+  }
+  // Index of the nth host call of that name, or -1.
+  int IndexOfCall(const std::string& name, int nth = 0) const {
+    return IndexOf([&](const Json& l) { return l.value("call", "") == name && nth-- == 0; });
+  }
+  // Index of the nth line holding `key` ("inspect", "pref", "screenshot", "ad"…), or -1.
+  int IndexOfKey(const std::string& key, int nth = 0) const {
+    return IndexOf([&](const Json& l) { return l.contains(key) && nth-- == 0; });
+  }
+  bool Logged(const std::string& text) const {
+    for (auto& l : log)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The nth `{"inspect": name}` answer's component of that type; null when missing.
+  Json Inspected(const std::string& name, const std::string& type, int nth = 0) const {
+    const int at = IndexOf([&](const Json& l) { return l.value("inspect", "") == name && l.contains("object") && nth-- == 0; });
+    if (at < 0) return nullptr;
+    for (auto& c : lines[at]["object"]["components"])
+      if (c.value("type", "") == type) return c;
+    return nullptr;
+  }
+};
+
+class HostScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = std::filesystem::temp_directory_path() /
+            ("quib-host-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data_);
+    engine::Log::SetStderr(false);
+  }
+  void TearDown() override {
+    engine::Log::SetStderr(true);
+    std::filesystem::remove_all(data_);
+  }
+
+  // Runs the session on the repo's scenes with this test's data and cache
+  // folders; `input` is everything the host app and user send, in order.
+  HostTranscript Host(std::vector<std::string> args, const std::string& input) {
+    for (const std::string& a : {std::string("--data-dir"), data_.string(), std::string("--scenes"),
+                                 std::string(QUIB_SOURCE_DIR) + "/scenes", std::string("--cache-dir"),
+                                 (data_ / "cache").string()})
+      args.push_back(a);
+    engine::LogCapture capture;
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    HostTranscript r;
+    r.status = app::RunHost(app::ParseHostOptions(args), in, out, err);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) r.lines.push_back(HostTranscript::Json::parse(line));
+    r.err = err.str();
+    r.log = capture.Lines();
+    return r;
+  }
+
+  // What brings the editor up: hosted, the host app answers the launch (the
+  // editor scene is held until it does); then a few frames for its start.
+  static std::string Launch(bool hosted = true) {
+    return std::string(hosted ? "{\"to\": \"LaunchApp\", \"method\": \"CallQuibAndroidScreen\", \"arg\": \"ok\"}\n" : "") +
+           "{\"advance\": 0.2}\n";
+  }
+
+  std::filesystem::path data_;
+};
+
+}  // namespace quib::test
