@@ -2,6 +2,8 @@
 // line of a muted export, the beats that a muted export still gives, and
 // the warning for a scene without a multiplier.
 #include <cmath>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -54,7 +56,7 @@ struct Case {
 };
 
 TEST(AudioSpectrumScenes, VolumeLogAndBeatsPerScene) {
-  const auto dir = std::filesystem::temp_directory_path() / "quib_beat_scenes";
+  const auto dir = std::filesystem::temp_directory_path() / ("quib_beat_scenes-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "Master.mixer.json") << R"({"name": "Master", "exposed": ["musicVol"], "volume": -6})";
   engine::RegisterAudioTypes();
