@@ -7,6 +7,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Run.h"
 #include "engine/core/SurvivingInstance.h"
 #include "shell/ExportController.h"
 #include "shell/LoggerHelper.h"
@@ -67,6 +68,8 @@ void ADManager::Start() {
 }
 
 std::string ADManager::AdTypeName() const { return ADTypeName(aDType); }
+
+void ADManager::UseLaunchNetwork() { aDType = engine::Run::Current().State<LaunchAdNetwork>().type; }
 
 AdNetworkHandler* ADManager::Handler(ADType type) const {
   if (auto it = handlers_.find(type); it != handlers_.end())

@@ -35,6 +35,12 @@ namespace quib {
 class GoogleADHandlers;
 class FacebookManager;
 
+// The network the launch chooses for banners and rewarded ads, a setting of
+// the run: Google unless the front end names the other.
+struct LaunchAdNetwork {
+  ADType type = ADType::Google;
+};
+
 // The steps of a reward that belong to higher folders.
 enum class RewardAction {
   UnlockTemplate,     // the template unlock (by unique id)
@@ -65,7 +71,7 @@ class ADManager : public engine::Component, public AdNetwork {
   bool WantsUpdate() const override { return false; }
 
   std::string AdTypeName() const override;
-  void UseGoogle() override { aDType = ADType::Google; }
+  void UseLaunchNetwork() override;
 
   void LoadBannerAds();
   void DestoryBannerAds();

@@ -37,7 +37,8 @@ void ApplyAdIdSetting(APPMANAGER& config, const std::string& path) {
   if (!doc.is_object()) throw engine::ArgumentError("ad id setting " + path + ": not a JSON object");
   static const std::set<std::string> allowed = {"isTestEnabled",   "GoogleInterId",    "GoogleBannerId",
                                                 "GoogleRewardId",  "testGoogleDeviceId", "FacebookInterId",
-                                                "FacebookBannerId", "testFBAdDeviceId", "GoogleAppID"};
+                                                "FacebookBannerId", "testFBAdDeviceId", "GoogleAppID",
+                                                "shouldRewardIfAdFailed"};
   for (auto& [key, value] : doc.items())
     if (!allowed.count(key)) throw engine::ArgumentError("ad id setting " + path + ": '" + key + "' is not a live setting");
   std::vector<std::string> warnings;

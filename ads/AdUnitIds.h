@@ -19,7 +19,8 @@ std::string ChooseUnitId(const APPMANAGER* config, const char* what, std::string
 constexpr const char* kAdIdsEnvironment = "QUIB_AD_IDS";
 
 // Reads the setting's JSON object into `config`: only the live unit ids, the
-// test devices, the app id and isTestEnabled; anything else is refused.
+// test devices, the app id, isTestEnabled and the installation's reward
+// policy for failed ads (shouldRewardIfAdFailed); anything else is refused.
 // Throws engine::ArgumentError naming the file and the fault.
 void ApplyAdIdSetting(APPMANAGER& config, const std::string& path);
 

@@ -28,6 +28,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "platform/android/JsonLinesHostPlugin.h"
 #include "platform/android/Platform.h"
+#include "ads/ADManager.h"
 #include "ads/AdUnitIds.h"
 #include "platform/ads/AdSdk.h"
 #include "shell/APPMANAGER.h"
@@ -105,6 +106,9 @@ struct HostCommand {
     cli.Text("--ads", "POLICY",
              "what each ad does: a JSON object such as {\"A.rewarded\": \"fill:3,manual\"}, or a file holding one",
              ads);
+    cli.Choice("--ad-network", {"A", "B"},
+               "the network the launch chooses for banners and rewarded ads (default A, as the device does)",
+               o.adNetwork);
     cli.Text("--ad-ids", "FILE", "the live ad unit ids (a JSON file outside the repository; default $QUIB_AD_IDS)",
              o.adIds);
     cli.Flag("--list", "print every method a host message can reach and exit", o.list);
@@ -266,6 +270,7 @@ class Session {
     rs.app->productName = opt_.productName;
     ApplyRunFolders({opt_.videoDir, opt_.thumbDir, opt_.bundleDir, opt_.cacheDir}, PrepareCacheFolder(opt_.cacheDir),
                     *rs.app);
+    engine::Run::Current().State<LaunchAdNetwork>().type = opt_.adNetwork == "B" ? ADType::Facebook : ADType::Google;
     engine::Run::Current().screen.width = opt_.screenWidth;
     engine::Run::Current().screen.height = opt_.screenHeight;
     SetPermissions(&platform.Permissions());

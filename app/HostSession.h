@@ -32,6 +32,7 @@ struct HostOptions {
   // What each ad network and format does ("A.rewarded" → "fill:3,manual").
   std::vector<std::pair<std::string, std::string>> adPolicies;
   std::string adIds;  // the live ad unit ids' setting (a JSON file), else $QUIB_AD_IDS
+  std::string adNetwork = "A";  // the network the launch chooses for banners and rewarded ads: "A" or "B"
 };
 
 // The longest line read; a catalogue is far smaller. Longer lines are skipped

@@ -13,7 +13,9 @@ class AdNetwork {
  public:
   virtual ~AdNetwork() = default;
   virtual std::string AdTypeName() const = 0;
-  virtual void UseGoogle() = 0;
+  // The network the launch chooses: Google on the device; a run may name the
+  // other (the host front end's --ad-network).
+  virtual void UseLaunchNetwork() = 0;
 
   // The registered manager; absent (never registered or destroyed) reads as null.
   static AdNetwork* Current();

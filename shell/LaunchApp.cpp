@@ -81,7 +81,7 @@ void LaunchApp::CallQuibAndroidScreen(const std::string& adValue) {
   auto* ads = AdNetwork::Current();
   PrintLog("Received call back : " + (ads ? ads->AdTypeName() : std::string()));
   try {
-    AdNetwork::Checked().UseGoogle();
+    AdNetwork::Checked().UseLaunchNetwork();
     LoadPreviewScene();
   } catch (const std::exception& e) {
     PrintLog(std::string("Found Error on CallQuibAndroidScreen() ") + e.what());
