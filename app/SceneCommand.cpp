@@ -39,7 +39,7 @@ std::vector<std::string> SplitCommas(const std::string& list) {
 }
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string scene, outPath, audio, lyrics, photos;
+  std::string scene, outPath, audio, lyrics, photos, object;
   std::vector<double> times;
   double seconds = -1;
   bool overwrite = false, keepGoing = false;
@@ -48,7 +48,8 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
                   {"FILE.scene.json --at SECONDS [--at ...] --out DIR",
                    "FILE.scene.json --audio SONG --out OUT.mp4 [--seconds S] [-y]",
                    "TEMPLATE.prefab.json --at SECONDS [--at ...] [--audio SONG] [--lyrics FILE] [--photos P1,P2] --out DIR",
-                   "TEMPLATE.prefab.json --audio SONG [--lyrics FILE] [--photos P1,P2] --out OUT.mp4 [--seconds S] [-y]"},
+                   "TEMPLATE.prefab.json --audio SONG [--lyrics FILE] [--photos P1,P2] --out OUT.mp4 [--seconds S] [-y]",
+                   "TEMPLATE.bundle [--object NAME] ... (as for a template file)"},
                   "Draws a scene or template file: the screen at each --at time as DIR/at-<seconds>.png\n"
                   "(each path printed once written), or with --audio a video of the scene playing the\n"
                   "song, H.264 + AAC in MP4, 720 x 1280 at 30 fps. Problems while the scene loads (a\n"
@@ -56,13 +57,14 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
                   "nothing is rendered unless --keep-going is given. A template (.prefab.json) is placed in\n"
                   "the editor's preview over the photos, with the song and lyrics loaded as the editor\n"
                   "loads them, so each PNG (or the video) shows the lyric line and the beat effects of that\n"
-                  "moment.");
+                  "moment. A template bundle (.bundle) is placed the same way, with the bundle's own assets.");
   cli.Positional("FILE.scene.json", scene);
   cli.Numbers("--at", "SECONDS", "draw the screen at this time, 0 to 3600 (repeatable)", times, kTimeRange);
   cli.Text("--out", "PATH", "the folder for PNGs (made when missing; PNGs of the same times are replaced), or the .mp4 file to write", outPath);
   cli.Text("--audio", "SONG", "render a video playing this song (a template: play it up to each --at time)", audio);
   cli.Text("--lyrics", "FILE", "a template's lyrics timing file (JSON, LRC or SRT)", lyrics);
   cli.Text("--photos", "P1,P2", "the photos behind a template, in turn over the song (comma-separated)", photos);
+  cli.Text("--object", "NAME", "the bundle's object to place (default: its only one)", object);
   cli.Number("--seconds", "S",
              "the video's length in seconds, above 0; past the song's end the video ends with the song "
              "(default: the whole song)",
@@ -75,8 +77,9 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return RunCommand(cli, err, [&] {
     if (!cli.Parse(args, out)) return 0;
     if (outPath.empty()) throw UsageError("give --out");
-    if (EndsWith(scene, ".prefab.json")) {
-      const TemplateRenderOptions t{scene, times, outPath, audio, lyrics, SplitCommas(photos), keepGoing};
+    if (!object.empty() && !IsBundlePath(scene)) throw UsageError("--object names an object of a template bundle (.bundle)");
+    if (EndsWith(scene, ".prefab.json") || IsBundlePath(scene)) {
+      const TemplateRenderOptions t{scene, times, outPath, audio, lyrics, SplitCommas(photos), keepGoing, object};
       RegisterAllTypes();
       if (times.empty() && !audio.empty()) {
         if (!EndsWith(outPath, ".mp4")) throw UsageError("--out must name an .mp4 file, not '" + outPath + "'");

@@ -16,6 +16,7 @@
 #include "engine/assets/TextureLoader.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/bundle/Bundle.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneFile.h"
@@ -116,6 +117,16 @@ class Slideshow {
 
 std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
+// The object to place from a bundle: the one named, or its only one.
+std::string BundleObject(const engine::Bundle& bundle, const std::string& named) {
+  if (!named.empty()) return named;
+  const auto names = bundle.ObjectNames();
+  if (names.size() == 1) return names[0];
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  throw std::runtime_error("the bundle '" + bundle.source() + "' holds several objects (" + list + "): name one with --object");
+}
+
 // The stage with the template on show over its photos, which step in turn
 // over the song as the frames run. The run ends before the scratch folder goes.
 class TemplateStage {
@@ -124,7 +135,13 @@ class TemplateStage {
     const fs::path stage = scratch_.dir() / "stage.scene.json";
     std::ofstream(stage) << kStage;
     engine::PlayerPrefs::Open(scratch_.dir());
-    RunSettings settings = SceneRunSettings(RunMode::SceneVideo, o.templatePath);
+    const bool bundled = IsBundlePath(o.templatePath);
+    // A bundle's template brings its own assets; the stage's come from the scenes folder.
+    RunSettings settings = SceneRunSettings(RunMode::SceneVideo, bundled ? stage.string() : o.templatePath);
+    if (bundled) {
+      settings.root = fs::absolute(DefaultScenesDir()).lexically_normal().string();
+      settings.resources = settings.root + "/Resources";
+    }
     settings.scene.clear();
     settings.engine.scenes = {stage.string(), stage.string()};
     run_ = std::make_unique<AppRun>(settings);
@@ -136,8 +153,14 @@ class TemplateStage {
       auto* song = AudioHelperMain::instance->audioSourceAndroid.Get();
       slideshow_->Show(e.frameCount() * e.fixedStep(), song && song->clip ? song->clip->length() : 0);
     });
-    const std::string inside = fs::relative(Absolute(o.templatePath), settings.root).generic_string();
-    auto prefab = engine::AssetDb::Load<engine::PrefabAsset>(inside);
+    std::shared_ptr<engine::PrefabAsset> prefab;
+    if (bundled) {
+      bundle_ = engine::Bundle::Open(o.templatePath);
+      prefab = bundle_->LoadObject(BundleObject(*bundle_, o.object));
+    } else {
+      const std::string inside = fs::relative(Absolute(o.templatePath), settings.root).generic_string();
+      prefab = engine::AssetDb::Load<engine::PrefabAsset>(inside);
+    }
     if (!prefab || !prefab->root) throw std::runtime_error("'" + o.templatePath + "' holds no object tree");
     LoadTemplate::instance->LoadLyricsTemplate(*prefab->root, nullptr, 0, nullptr);
     // Read before the template's first frame, when its lyrics are written in.
@@ -148,6 +171,7 @@ class TemplateStage {
  private:
   Scratch scratch_;
   std::unique_ptr<AppRun> run_;
+  std::shared_ptr<engine::Bundle> bundle_;
   std::unique_ptr<Slideshow> slideshow_;
 };
 
@@ -169,6 +193,10 @@ bool InputsExist(const TemplateRenderOptions& o, std::ostream& err) {
 }
 
 }  // namespace
+
+bool IsBundlePath(const std::string& path) {
+  return path.size() >= 7 && path.compare(path.size() - 7, 7, ".bundle") == 0;
+}
 
 int RunTemplateRenderPngs(const TemplateRenderOptions& o, std::ostream& out, std::ostream& err) {
   if (!InputsExist(o, err)) return 1;

@@ -6,6 +6,8 @@
 // through the editor's song loader, so lyric lines and beat effects follow
 // the song), runs the song up to each time and writes the screen as
 // DIR/at-<seconds>.png. The photos step through in turn over the song.
+// TEMPLATE may be a bundle (.bundle) with [--object NAME]: its object is
+// placed with the bundle's own assets.
 // With --audio and --out OUT.mp4 instead of --at: a video of the template
 // playing the song, recorded as the scene video is.
 
@@ -25,7 +27,11 @@ struct TemplateRenderOptions {
   std::string lyrics;
   std::vector<std::string> photos;
   bool keepGoing = false;
+  std::string object;  // a bundle's object to place; empty: its only one
 };
+
+// A template bundle (placed by object name) rather than a template file.
+bool IsBundlePath(const std::string& path);
 
 int RunTemplateRenderPngs(const TemplateRenderOptions& options, std::ostream& out, std::ostream& err);
 // `video` names the song, OUT and the video's settings; the template's stage replaces its scene.

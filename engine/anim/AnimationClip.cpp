@@ -41,13 +41,18 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& fullPath, 
     throw ArgumentError("animation clip '" + path + "' is not JSON: " + e.what());
   }
   if (!doc.is_object()) throw ArgumentError("animation clip '" + path + "' is not a JSON object");
+  return FromJson(doc, path, path);
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& doc, const std::string& path,
+                                                       const std::string& where) {
   auto clip = std::make_shared<AnimationClip>();
   std::vector<std::string> warnings;
   FieldReadOptions opt;
-  opt.where = path;
+  opt.where = where;
   opt.warnings = &warnings;
   ReadFields(doc, *clip, opt);
-  clip->name = StringMember(doc, "name", path, warnings, path);
+  clip->name = StringMember(doc, "name", path, warnings, where);
   for (auto& w : warnings) Log::Problem(w);
   clip->path = path;
   clip->Prepare();

@@ -17,6 +17,7 @@
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Asset.h"
+#include "engine/core/FieldJson.h"
 
 namespace engine {
 
@@ -53,6 +54,8 @@ class AnimationClip : public Asset, public Record {
 
   // Reads a clip file; throws ArgumentError naming the file when it is not a clip.
   static std::shared_ptr<AnimationClip> Load(const std::string& fullPath, const std::string& path);
+  // The same from a parsed document (a bundle's entry); `where` names it in warnings.
+  static std::shared_ptr<AnimationClip> FromJson(const Json& doc, const std::string& path, const std::string& where);
   // Builds the evaluated curves once after loading or editing.
   void Prepare();
 

@@ -23,13 +23,21 @@ void ReportOnce(Animator& a, const std::string& text) {
 
 void ClipSampler::Install() { Animator::SetClipSampler(&ClipSampler::Sample); }
 
-void ClipSampler::Sample(Animator& animator, const std::string& clipPath, float time) {
-  std::shared_ptr<AnimationClip> clip;
-  try {
-    clip = AssetDb::Load<AnimationClip>(clipPath);
-  } catch (const std::exception& e) {
-    ReportOnce(animator, "clip '" + clipPath + "' could not be loaded: " + e.what());
+void ClipSampler::Sample(Animator& animator, const AnimatorState& state, float time) {
+  const std::string& clipPath = state.clip;
+  auto clip = std::dynamic_pointer_cast<AnimationClip>(state.loadedClip);
+  if (!clip && animator.controller && !animator.controller->clipScope.empty()) {
+    // Its loader said why; a bundle's clip never falls back to the scenes folder.
+    ReportOnce(animator, "clip '" + clipPath + "' is not a clip of " + animator.controller->clipScope);
     return;
+  }
+  if (!clip) {
+    try {
+      clip = AssetDb::Load<AnimationClip>(clipPath);
+    } catch (const std::exception& e) {
+      ReportOnce(animator, "clip '" + clipPath + "' could not be loaded: " + e.what());
+      return;
+    }
   }
   clip->Sample(animator.gameObject(), time,
                [&](const std::string& what) { ReportOnce(animator, "clip '" + clipPath + "': " + what); });

@@ -9,11 +9,12 @@
 namespace engine {
 
 class Animator;
+struct AnimatorState;
 
 class ClipSampler {
  public:
   static void Install();
-  static void Sample(Animator& animator, const std::string& clipPath, float time);
+  static void Sample(Animator& animator, const AnimatorState& state, float time);
 };
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 #include <tuple>
 #include <sys/stat.h>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/assets/TextureLoader.h"
+#include "engine/core/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/Log.h"
@@ -265,9 +267,11 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
         if (!t) throw BundleError(where + ": '" + p + "' is not a picture");
         return t;
       });
+    } else if (EndsWithNoCase(path, ".anim.json")) {
+      asset = AnimationClip::FromJson(ParseJson(bytes, where), path, where);
     } else if (EndsWithNoCase(path, ".json")) {
       Json doc = ParseJson(bytes, where);
-      if (EndsWithNoCase(path, ".asset.json")) {
+      if (EndsWithNoCase(path, ".asset.json") || EndsWithNoCase(path, ".controller.json")) {
         std::string type = doc.value("type", std::string());
         auto record = TypeRegistry::CreateRecord(type);
         if (!record) throw BundleError(where + ": record type '" + type + "' is not registered");
@@ -280,6 +284,7 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
         ReadFields(doc, *record, opt);
         for (auto& w : warnings) Log::Write(w);
         record->name = doc.value("name", type);
+        if (auto* controller = dynamic_cast<AnimatorController*>(record.get())) LoadClips(*controller, where);
         asset = record;
       } else {
         const Json& tree = doc.contains("objects") && doc["objects"].is_array() && !doc["objects"].empty()
@@ -309,6 +314,24 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
   if (asset->name.empty()) asset->name = AssetStem(path);
   scope_[path] = asset;
   return asset;
+}
+
+void Bundle::LoadClips(AnimatorController& controller, const std::string& where) {
+  // States name their clips by path, which the animator would look up in the
+  // scenes folder: they are loaded here, from this bundle only, and a placed
+  // copy keeps them after an unload.
+  controller.clipScope = "the bundle '" + name_ + "' (" + source_ + ")";
+  for (auto& state : controller.states) {
+    if (state.clip.empty()) continue;
+    try {
+      auto clip = LoadInner(state.clip);
+      if (!std::dynamic_pointer_cast<AnimationClip>(clip))
+        throw BundleError(Where(state.clip) + ": not an animation clip");
+      state.loadedClip = std::move(clip);
+    } catch (const BundleError& e) {
+      Log::Write(where + ": state '" + state.name + "': " + e.what());
+    }
+  }
 }
 
 std::shared_ptr<PrefabAsset> Bundle::LoadObject(const std::string& name) {

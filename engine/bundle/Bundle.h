@@ -1,8 +1,9 @@
 #pragma once
 // Template bundles: zip archives of data (a manifest, object trees in the
-// scene format, pictures, materials, records). Nothing in a bundle runs: its
-// objects may use only registered component types, and its {"asset": path}
-// members resolve inside the bundle, in a scope of its own, so two bundles
+// scene format, pictures, materials, records, animator controllers and their
+// clips). Nothing in a bundle runs: its objects may use only registered
+// component types, and its {"asset": path} members and its controllers' clip
+// paths resolve inside the bundle, in a scope of its own, so two bundles
 // holding the same inner paths never meet. See docs/scene-format.md.
 //
 // Opening reads and checks the whole archive, and refuses it whole, naming
@@ -27,6 +28,7 @@
 
 namespace engine {
 
+class AnimatorController;
 class PrefabAsset;
 class MaterialAsset;
 class Texture;
@@ -103,6 +105,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   std::vector<std::string> PicturesReached(const std::string& entry) const;
   const std::vector<uint8_t>& Entry(const std::string& path) const;
   std::string Where(const std::string& path) const;
+  void LoadClips(AnimatorController& controller, const std::string& where);
 
   std::string source_;
   std::string name_;

@@ -35,7 +35,7 @@ void Animator::Enter(const std::string& state) {
   state_ = state;
   stateTime_ = 0;
   if (auto& sampler = Sampler(); sampler && controller)
-    if (auto* s = controller->FindState(state); s && !s->clip.empty()) sampler(*this, s->clip, 0);
+    if (auto* s = controller->FindState(state); s && !s->clip.empty()) sampler(*this, *s, 0);
 }
 
 void Animator::Play(const std::string& state) {
@@ -80,7 +80,7 @@ void Animator::Step(float dt) {
   const AnimatorState* s = controller->FindState(state_);
   if (!s) return;
   stateTime_ += dt * s->speed;
-  if (auto& sampler = Sampler(); sampler && !s->clip.empty()) sampler(*this, s->clip, stateTime_);
+  if (auto& sampler = Sampler(); sampler && !s->clip.empty()) sampler(*this, *s, stateTime_);
 }
 
 void Animator::StepAll() {

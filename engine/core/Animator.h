@@ -33,6 +33,9 @@ struct AnimatorState : Record {
   std::string name;
   std::string clip;  // clip asset path; empty for a state that shows nothing
   float speed = 1;
+  // The clip already loaded by whoever loaded the controller in its own
+  // scope (a bundle); not read from files.
+  std::shared_ptr<Asset> loadedClip;
   void Fields(FieldVisitor& v) override {
     Field(v, "name", name);
     Field(v, "clip", clip);
@@ -58,6 +61,10 @@ class AnimatorController : public RecordAsset {
   std::vector<AnimatorState> states;
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorTransition> transitions;
+  // Set by a bundle that loaded this controller and its clips: the clips are
+  // the states' `loadedClip`, and a path is never looked up elsewhere (the
+  // bundle's name, for messages). Empty: clip paths are in the scenes folder.
+  std::string clipScope;
 
   void Fields(FieldVisitor& v) override {
     Field(v, "defaultState", defaultState);
@@ -106,8 +113,8 @@ class Animator : public Component {
 
   // Advances every enabled animator by its own clock and samples its clip.
   static void StepAll();
-  // Installed by the animation module: sample `clip` at `time` onto the animator's tree.
-  using ClipSampler = std::function<void(Animator&, const std::string& clip, float time)>;
+  // Installed by the animation module: sample the state's clip at `time` onto the animator's tree.
+  using ClipSampler = std::function<void(Animator&, const AnimatorState& state, float time)>;
   static void SetClipSampler(ClipSampler sampler);
 
  private:

@@ -139,6 +139,47 @@ TEST_F(TemplateRenderTool, EachPictureShowsTheLineDueAndTheBeatOfItsMoment) {
   EXPECT_EQ(beating, static_cast<int>(kicks.size())) << "every kick colours the frame";
 }
 
+// The sample bundle's card: each line enters its own slot in turn, alone,
+// from the bundle's own state clips.
+TEST_F(TemplateRenderTool, ABundlesTemplateStepsItsLinesThroughTheirSlots) {
+  quibtest::WriteWav(dir_ / "song.wav", quibtest::LoudElectronic());
+  std::ofstream(dir_ / "lyrics.lrc") << "[00:01.00]The first line\n[00:02.00]The second line\n"
+                                        "[00:03.00]The third line\n[00:04.00]The fourth line\n";
+  const std::vector<double> times = {0.5, 1.7, 2.7, 3.7, 4.7};
+  std::vector<std::string> args = {"render", QUIB_SAMPLE_BUNDLE, "--audio", (dir_ / "song.wav").string(),
+                                   "--lyrics", (dir_ / "lyrics.lrc").string(), "--out", (dir_ / "out").string()};
+  for (double t : times) args.insert(args.end(), {"--at", std::to_string(t)});
+  std::ostringstream o, e;
+  ASSERT_EQ(RunSceneCommand(args, o, e), 0) << e.str();
+  EXPECT_EQ(e.str().find("is not a clip of"), std::string::npos) << e.str();
+
+  // Dark ink on the light card, in each of the four slots (66 px bands).
+  auto inkInSlots = [&](double t) {
+    Png at(dir_ / "out" / At(t));
+    EXPECT_TRUE(at.ok());
+    std::vector<int> ink;
+    for (int centre : {205, 275, 345, 415}) {
+      int n = 0;
+      for (int y = centre - 30; y < centre + 30; ++y)
+        for (int x = 70; x < 650; ++x) {
+          const Rgb c = at.At(x, y);
+          n += c.r + c.g + c.b < 300;
+        }
+      ink.push_back(n);
+    }
+    return ink;
+  };
+  const std::vector<int> early = inkInSlots(0.5);
+  EXPECT_EQ(early, std::vector<int>(4, 0)) << "no line is due yet";
+  for (int line = 0; line < 4; ++line) {
+    SCOPED_TRACE(line);
+    const std::vector<int> ink = inkInSlots(times[line + 1]);
+    for (int slot = 0; slot < 4; ++slot)
+      if (slot == line) EXPECT_GT(ink[slot], 300) << "the due line shows in its slot";
+      else EXPECT_EQ(ink[slot], 0) << "slot " << slot << " is empty";
+  }
+}
+
 using quib::test::Capture;
 
 TEST_F(TemplateRenderTool, TheVideoShowsWhatThePicturesShow) {
@@ -197,6 +238,8 @@ TEST_F(TemplateRenderTool, RefusesWhatATemplateCannotTake) {
         "--out", "x"},
        2,
        "--lyrics and --photos go with a template"},
+      {{"render", template_, "--at", "1", "--object", "Card", "--out", "x"}, 2, "--object names an object of a template bundle"},
+      {{"render", QUIB_SAMPLE_BUNDLE, "--at", "1", "--object", "Card", "--out", "x"}, 1, "has no object 'Card'"},
   };
   std::ofstream(dir_ / "notes.wav") << "not a song";
   bad.push_back({{"render", template_, "--at", "1", "--audio", (dir_ / "notes.wav").string(), "--out",

@@ -55,7 +55,7 @@ const std::vector<ModuleRow> kModules = {
     {"engine/view", {"engine/core", "engine/render", "engine/assets", "engine/ui"}},
     {"engine/fx", {"engine/core", "engine/render", "engine/anim", "engine/ui", "engine/view"}},
     {"engine/capture", {"engine/core", "engine/render", "engine/audio", "engine/ui", "engine/view"}},
-    {"engine/bundle", {"engine/core", "engine/assets"}},
+    {"engine/bundle", {"engine/core", "engine/assets", "engine/anim"}},
     {"engine/net", {"engine/util", "engine/core", "engine/assets", "engine/audio", "engine/bundle"}},
     {"platform/android", {}},
     {"platform/ads", {}},

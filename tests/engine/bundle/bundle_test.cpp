@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "engine/anim/register.h"
 #include "engine/bundle/Bundle.h"
+#include "engine/core/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -68,6 +71,7 @@ class BundleTest : public ::testing::Test {
   void SetUp() override {
     RegisterCoreTypes();
     RegisterUiTypes();
+    RegisterAnimTypes();
     dir = fs::temp_directory_path() / ("quib-bundle-" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }
@@ -323,6 +327,71 @@ TEST_F(BundleTest, AnObjectsPicturesAreDecodedOnAWorkerBeforeItsTreeIsBuilt) {
   engine.Frame();
   EXPECT_FALSE(late->asset());
   EXPECT_NE(late->error().find("is unloaded"), std::string::npos) << late->error();
+}
+
+// A clip that sets the object's horizontal scale to `x`.
+std::string ScaleClip(float x) {
+  return R"({"type": "AnimationClip", "length": 0.5, "curves": [{"path": "", "type": "RectTransform",
+    "property": "localScale.x", "interpolation": "Step", "keys": [{"time": 0, "value": )" +
+         std::to_string(x) + "}]}]}";
+}
+
+TEST_F(BundleTest, AnimatorClipsResolveInsideTheBundleAndNeverInTheScenesFolder) {
+  // The scenes folder holds every clip path the controller names; only the
+  // bundle's own may be used.
+  const std::string root = AssetDb::Root();
+  struct Restore {
+    std::string root;
+    ~Restore() { AssetDb::SetRoot(root); }
+  } restore{root};
+  AssetDb::SetRoot(dir.string());
+  fs::create_directories(dir / "animation");
+  for (const char* name : {"one", "two", "gone"})
+    std::ofstream(dir / "animation" / (std::string(name) + ".anim.json")) << ScaleClip(9);
+  auto entries = Replacing(Good(), "objects/card.prefab.json", R"({"name": "Card", "components": [
+      {"type": "RectTransform"}, {"type": "Animator", "controller": {"asset": "animation/lines.controller.json"}}]})");
+  entries.push_back({"animation/lines.controller.json", R"({"type": "AnimatorController", "states": [
+      {"name": "S1", "clip": "animation/one.anim.json"}, {"name": "S2", "clip": "animation/two.anim.json"},
+      {"name": "Gone", "clip": "animation/gone.anim.json"}, {"name": "Odd", "clip": "pictures/photo.png"},
+      {"name": "Out", "clip": "../animation/one.anim.json"}]})"});
+  entries.push_back({"animation/one.anim.json", ScaleClip(0.25f)});
+  entries.push_back({"animation/two.anim.json", ScaleClip(0.5f)});
+  LogCapture log;
+  auto bundle = Bundle::OpenMemory(Span(MakeZip(entries)), "lines.bundle");
+  auto prefab = bundle->LoadObject("Card");
+  const std::string loadLog = [&] {
+    std::string all;
+    for (auto& l : log.Lines()) all += l + "\n";
+    return all;
+  }();
+  EXPECT_NE(loadLog.find("state 'Gone': lines.bundle: the bundle holds no 'animation/gone.anim.json'"), std::string::npos)
+      << loadLog;
+  EXPECT_NE(loadLog.find("state 'Odd': lines.bundle: pictures/photo.png: not an animation clip"), std::string::npos)
+      << loadLog;
+  EXPECT_NE(loadLog.find("state 'Out': lines.bundle: asset '../animation/one.anim.json' has a '..' step"),
+            std::string::npos)
+      << loadLog;
+
+  GameObject* copy = engine.Instantiate(*prefab->root);
+  auto* animator = copy->GetComponent<Animator>();
+  ASSERT_TRUE(animator && animator->controller);
+  auto scaleAfter = [&](const std::string& state) {
+    copy->transform().localScale.x = 1;
+    animator->Play(state);
+    return copy->transform().localScale.x;
+  };
+  EXPECT_FLOAT_EQ(scaleAfter("S1"), 0.25f);
+  EXPECT_FLOAT_EQ(scaleAfter("S2"), 0.5f);
+  log.Clear();
+  for (const char* state : {"Gone", "Odd", "Out"}) EXPECT_FLOAT_EQ(scaleAfter(state), 1) << state;
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_NE(log.Lines()[0].find("clip 'animation/gone.anim.json' is not a clip of the bundle 'neon' (lines.bundle)"),
+            std::string::npos)
+      << log.Lines()[0];
+
+  // Placed copies keep their clips once the bundle is gone.
+  bundle->Unload(true);
+  EXPECT_FLOAT_EQ(scaleAfter("S2"), 0.5f);
 }
 
 }  // namespace
