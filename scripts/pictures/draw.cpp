@@ -324,6 +324,18 @@ void WatermarkMark(cairo_t* cr, int w, int h) {
   Stroke(cr, 5);
 }
 
+// What a catalogue card shows until its own picture has loaded (or when it
+// never does): a dark card with a faint picture mark, in its own colours.
+void ThumbPlaceholder(cairo_t* cr, int w, int h) {
+  cairo_set_source_rgba(cr, 0.17, 0.18, 0.24, 1);
+  cairo_paint(cr);
+  cairo_translate(cr, (w - 96) / 2.0, (h - 96) / 2.0);
+  cairo_push_group(cr);
+  IconPhotos(cr, 96, 96);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 0.3);
+}
+
 const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> kPictures = {
       {"panel", 96, 96, Panel},
@@ -355,6 +367,7 @@ const std::vector<Picture>& Pictures() {
       {"layer_button_off", 96, 96, LayerButtonOff},
       {"layer_button_on", 96, 96, LayerButtonOn},
       {"watermark_mark", 64, 64, WatermarkMark},
+      {"thumb_placeholder", 132, 184, ThumbPlaceholder},
   };
   return kPictures;
 }
