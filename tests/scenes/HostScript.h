@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +68,64 @@ struct HostTranscript {
   }
 };
 
+// A script in steps, for sessions that meet another thread (a server): the
+// session reads a step's first line only once the step before it has been
+// handled to its last line, so what a step waits for is checked between
+// frames. Pass `stream()` to Host.
+class SteppedScript : private std::streambuf {
+ public:
+  SteppedScript() : stream_(this) {}
+  // JSON lines, each ending "\n".
+  SteppedScript& Then(std::string lines) {
+    steps_.push_back({std::move(lines), {}, 0});
+    return *this;
+  }
+  // Frames one at a time, a few milliseconds apart, until `done` holds (at
+  // most `seconds` of wall time; `timedOut()` tells).
+  SteppedScript& Until(std::function<bool()> done, double seconds = 20) {
+    steps_.push_back({{}, std::move(done), seconds});
+    return *this;
+  }
+  std::istream& stream() { return stream_; }
+  bool timedOut() const { return timedOut_; }
+
+ private:
+  struct Step {
+    std::string lines;
+    std::function<bool()> until;
+    double seconds;
+  };
+  int_type underflow() override {
+    while (gptr() == egptr()) {
+      if (next_ == steps_.size()) return traits_type::eof();
+      Step& step = steps_[next_];
+      if (!step.until) {
+        ++next_;
+        setg(step.lines.data(), step.lines.data(), step.lines.data() + step.lines.size());
+        continue;
+      }
+      if (!polling_) {
+        polling_ = true;
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step.seconds));
+      }
+      if (step.until() || (timedOut_ = std::chrono::steady_clock::now() > deadline_)) {
+        polling_ = false;
+        ++next_;
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      static char frame[] = "{\"advance\": 0.034}\n";
+      setg(frame, frame, frame + sizeof frame - 1);
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool polling_ = false, timedOut_ = false;
+  std::chrono::steady_clock::time_point deadline_;
+  std::istream stream_;
+};
+
 class HostScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,12 +144,16 @@ class HostScriptTest : public ::testing::Test {
   // Runs the session on the repo's scenes with this test's data and cache
   // folders; `input` is everything the host app and user send, in order.
   HostTranscript Host(std::vector<std::string> args, const std::string& input) {
+    std::istringstream in(input);
+    return Host(std::move(args), in);
+  }
+  // The same from a stream the test feeds as the session reads it.
+  HostTranscript Host(std::vector<std::string> args, std::istream& in) {
     for (const std::string& a : {std::string("--data-dir"), data_.string(), std::string("--scenes"),
                                  std::string(QUIB_SOURCE_DIR) + "/scenes", std::string("--cache-dir"),
                                  (data_ / "cache").string()})
       args.push_back(a);
     engine::LogCapture capture;
-    std::istringstream in(input);
     std::ostringstream out, err;
     HostTranscript r;
     r.status = app::RunHost(app::ParseHostOptions(args), in, out, err);

@@ -1,0 +1,314 @@
+// The catalogue as the host app drives it through `quib host`: the strip it
+// makes, seen on the screen, and a template downloaded from a web server,
+// marked, written whole and put on show.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/SynthCommand.h"
+#include "catalogue/records/DownloadPaths.h"
+#include "tests/scenes/HostScript.h"
+#include "tests/support/Golden.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/PhotoFiles.h"
+#include "tests/support/Pictures.h"
+
+namespace quib {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using engine::test::B;
+using engine::test::G;
+using engine::test::R;
+
+constexpr char kStrip[] = "EditorCanvas/LyricsTemplateScroller/TemplateScroll/LyricButtonParent";
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Msg(const std::string& to, const std::string& method, const std::string& arg) {
+  return Json{{"to", to}, {"method", method}, {"arg", arg}}.dump() + "\n";
+}
+std::string Line(const Json& j) { return j.dump() + "\n"; }
+
+std::string FlatPng(uint32_t rgb) {
+  test::Pattern p{40, 56, std::vector<uint32_t>(40 * 56, 0xff000000u | rgb)};
+  auto png = test::EncodePhoto(p, test::PhotoFormat::Png);
+  return {png.begin(), png.end()};
+}
+
+bool Near(uint32_t px, uint32_t rgb, int tolerance = 12) {
+  return std::abs(R(px) - int(rgb >> 16 & 0xff)) <= tolerance && std::abs(G(px) - int(rgb >> 8 & 0xff)) <= tolerance &&
+         std::abs(B(px) - int(rgb & 0xff)) <= tolerance;
+}
+// Pixels of that colour, in the whole picture or in the box given as shares of its size.
+long Count(const engine::Image& img, uint32_t rgb, double left = 0, double top = 0, double right = 1, double bottom = 1) {
+  long n = 0;
+  for (int y = int(top * img.height); y < int(bottom * img.height); ++y)
+    for (int x = int(left * img.width); x < int(right * img.width); ++x) n += Near(img.At(x, y), rgb);
+  return n;
+}
+// The middle of the first run of pixels of that colour, in reading order; {-1, -1} when none.
+std::pair<int, int> Find(const engine::Image& img, uint32_t rgb) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (Near(img.At(x, y), rgb)) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  if (top < 0) return {-1, -1};
+  const int y = (top + bottom) / 2;
+  int left = -1, right = -1;
+  for (int x = 0; x < img.width; ++x)
+    if (Near(img.At(x, y), rgb)) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  return {(left + right) / 2, y};
+}
+
+class CatalogueHostTest : public test::HostScriptTest {
+ protected:
+  void SetUp() override {
+    HostScriptTest::SetUp();
+    // Outside the app's data folder, where a catalogue's files may go.
+    files_ = data_.string() + "-files";
+    fs::remove_all(files_);
+    fs::create_directories(files_ / "bundles");
+    fs::create_directories(files_ / "thumbs");
+    song_ = (files_ / "song.wav").string();
+    app::SynthOptions o;
+    o.seconds = 12;
+    app::WriteWav16(song_, app::SynthesizeSong(o), 48000, 2);
+  }
+  void TearDown() override {
+    fs::remove_all(files_);
+    HostScriptTest::TearDown();
+  }
+
+  // The editor up with a song playing (the strip's thumbnails load on game
+  // time), `catalogue` delivered and the strip opened.
+  std::string OpenStrip(const Json& catalogue) const {
+    return Launch() + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
+           Msg("AudioHelperMain", "GetSelectedMusic", Json{{"soundpath", song_}, {"lyrics", "[00:00.20]hello there\n"}}.dump()) +
+           Line({{"advance", 0.3}}) + Line({{"click", "EditorCanvas/BottomBar/TemplatesButton"}}) + Line({{"advance", 0.3}});
+  }
+  std::vector<std::string> HostArgs() const { return {"--log", "--screen", "360x640", "--thumb-dir", (files_ / "thumbs").string()}; }
+  std::string Shot(const std::string& name) const { return Line({{"screenshot", (files_ / name).string()}}); }
+  engine::Image Picture(const std::string& name) const { return test::LoadPng((files_ / name).string()); }
+
+  fs::path files_;
+  std::string song_;
+};
+
+// Whether a button part is on show, from its inspect answer.
+bool Active(const test::HostTranscript& t, const std::string& path, int nth = 0) {
+  const int at = t.IndexOf([&](const Json& l) { return l.value("inspect", "") == path && nth-- == 0; });
+  return at >= 0 && t.lines[at]["object"].value("active", false);
+}
+
+// A strip delivered twice, ordered by the catalogue's list: ids 5, 3, 9 with
+// priorities 2, 0, 1 show 3, 9, 5, and what has no priority (the built-in 1,
+// then 11) follows in child order. Each button shows its local thumbnail; one
+// whose file is missing keeps the button's own placeholder, never a blank.
+TEST_F(CatalogueHostTest, TheStripShowsTheCataloguesOrderOnceWithItsThumbnails) {
+  const std::map<int, uint32_t> colour = {{5, 0x2040ff}, {3, 0xff2020}, {9, 0x20d040}};
+  Json entries = Json::array();
+  for (int id : {5, 3, 9, 11}) {
+    const fs::path thumb = files_ / ("t" + std::to_string(id) + ".png");
+    if (colour.count(id)) {
+      const std::string png = FlatPng(colour.at(id));
+      std::ofstream(thumb, std::ios::binary) << png;
+    }
+    entries.push_back({{"UniqueIDNo", id}, {"BundlePath", (files_ / "bundles" / "x.bundle").string()}, {"ImgPath", thumb.string()},
+                       {"ThemeName", "T" + std::to_string(id)}, {"prefbName", "SunriseCard"}, {"NewFlag", "1"}});
+  }
+  const Json catalogue = {{"LyricsTemplates", entries},
+                          {"orderList", {{{"uniqueId", 5}, {"priorityIndex", 2}}, {{"uniqueId", 3}, {"priorityIndex", 0}},
+                                         {{"uniqueId", 9}, {"priorityIndex", 1}}}}};
+  std::string script = OpenStrip(catalogue) + Msg("LoadJsonData", "LoadJson", catalogue.dump()) + Line({{"advance", 1.2}}) +
+                       Line({{"inspect", kStrip}}) + Line({{"inspect", "LoadJsonData"}});
+  for (const char* child : {"0", "1", "2", "6", "7"}) script += Line({{"inspect", std::string(kStrip) + "/" + child}});
+  const auto t = Host(HostArgs(), script + Shot("strip.png"));
+  ASSERT_EQ(t.err, "");
+
+  const Json strip = t.lines[t.IndexOfKey("inspect")]["object"];
+  EXPECT_EQ(strip["children"], (Json{"0", "1", "2", "6", "7"}));  // 5 children: the unlisted get 5 + 1, 5 + 2
+  EXPECT_EQ(t.Inspected("LoadJsonData", "LoadJsonData")["runtime"]["lstOfUiD"], (Json{5, 3, 9, 11}));
+  std::vector<int> order;
+  for (const char* child : {"0", "1", "2", "6", "7"})
+    order.push_back(t.Inspected(std::string(kStrip) + "/" + child, "TemplateButtonDetails").value("uniqueId", -1));
+  EXPECT_EQ(order, (std::vector<int>{3, 9, 5, 1, 11}));
+  int unlisted = 0;
+  for (auto& l : t.log) unlisted += l.starts_with("Did't found priority for Id ");
+  EXPECT_EQ(unlisted, 2);  // sorted once: the second delivery neither adds nor sorts
+  EXPECT_TRUE(t.Logged("Did't found priority for Id 1"));
+  EXPECT_TRUE(t.Logged("Did't found priority for Id 11"));
+  EXPECT_TRUE(t.Logged(" Json is :- "));  // the host's delivery, logged hosted only
+
+  const engine::Image shot = Picture("strip.png");
+  const auto red = Find(shot, 0xff2020), green = Find(shot, 0x20d040), blue = Find(shot, 0x2040ff);
+  ASSERT_GE(red.first, 0) << "thumbnail of 3 not on show";
+  ASSERT_GE(green.first, 0) << "thumbnail of 9 not on show";
+  ASSERT_GE(blue.first, 0) << "thumbnail of 5 not on show";
+  EXPECT_LT(red.first, green.first);
+  EXPECT_LT(green.first, blue.first);
+  // Along the thumbnails' row, right of them, the last button (11, no file)
+  // shows no blank white picture.
+  int whiteRun = 0, longest = 0;
+  for (int x = blue.first; x < shot.width; ++x) {
+    const uint32_t px = shot.At(x, blue.second);
+    whiteRun = (R(px) > 240 && G(px) > 240 && B(px) > 240) ? whiteRun + 1 : 0;
+    longest = std::max(longest, whiteRun);
+  }
+  EXPECT_LT(longest, 8) << "a white rectangle where a thumbnail has not loaded";
+}
+
+// A template offered for download by a web server: its thumbnail lands in
+// the host's thumbnail folder and shows 2 s later; a first press that meets
+// an HTTP error marks nothing and keeps the download button; a second press
+// shows its progress, writes the server's bundle byte for byte, marks it,
+// tells the host and puts the template on show.
+TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
+  const std::string bundle = Read(QUIB_SAMPLE_BUNDLE);
+  ASSERT_GT(bundle.size(), 1000u);
+  constexpr uint32_t kThumb = 0x00a0ff;
+  const std::string thumbPng = FlatPng(kThumb);
+  engine::test::LoopbackServer server;
+  std::atomic<int> asked{0};
+  std::atomic<bool> answered{false}, halfSent{false}, release{false};
+  server.server.Get("/t7.bundle", [&](const httplib::Request&, httplib::Response& res) {
+    if (++asked == 1) {
+      res.status = 404;
+      res.set_content("<html><body><h1>Not Found</h1></body></html>", "text/html");
+      answered = true;
+      return;
+    }
+    // Half, then the rest once the test has seen the progress.
+    res.set_content_provider(bundle.size(), "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
+      const size_t half = bundle.size() / 2;
+      if (offset == half) {
+        halfSent = true;
+        while (!release && !server.stopping) server.Nap(std::chrono::milliseconds(5));
+      }
+      const size_t end = offset < half ? half : bundle.size();
+      return sink.write(bundle.data() + offset, end - offset);
+    });
+  });
+  std::atomic<int> thumbAsked{0};
+  server.server.Get("/thumb7.png", [&](const httplib::Request& req, httplib::Response& res) {
+    thumbAsked += req.get_param_value("v") == "2";
+    res.set_content(thumbPng, "image/png");
+  });
+
+  const fs::path target = files_ / "bundles" / "t7.bundle", thumb = files_ / "thumbs" / "thumb7.png";
+  const Json catalogue = {
+      {"LyricsTemplates",
+       {{{"UniqueIDNo", 7}, {"BundlePath", target.string()}, {"ImgPath", server.Url("/thumb7.png?v=2")},
+         {"ThemeName", "Web Card"}, {"prefbName", "SunriseCard"}, {"NewFlag", "0"}, {"isLocked", false},
+         {"downloadWebUrl", server.Url("/t7.bundle")}}}},
+      {"orderList", {{{"uniqueId", 1}, {"priorityIndex", 0}}, {{"uniqueId", 7}, {"priorityIndex", 7}}}}};
+  const std::string button = std::string(kStrip) + "/7";
+  // A few frames after the server has answered, without a race: what it
+  // sent is waiting in the socket.
+  auto settled = [](std::atomic<bool>& flag) {
+    return [&flag, since = std::chrono::steady_clock::time_point()]() mutable {
+      if (!flag) return false;
+      if (since == std::chrono::steady_clock::time_point()) since = std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(150);
+    };
+  };
+  auto parts = [&] {
+    std::string s;
+    for (const char* part : {"/Download", "/Percentage", "/Select", "/Unlock"}) s += Line({{"inspect", button + part}});
+    return s;
+  };
+  test::SteppedScript script;
+  script.Then(OpenStrip(catalogue))
+      .Until([&] { return fs::exists(thumb); })
+      .Then(Line({{"advance", 1}}) + Shot("waiting.png") + Line({{"advance", 1.5}}) + Shot("thumb.png") +
+            Line({{"click", button + "/Download"}}))
+      .Until(settled(answered))
+      .Then(Line({{"advance", 0.3}}) + Line({{"pref", "DWLD7"}}) + parts() + Line({{"click", button + "/Download"}}))
+      .Until(settled(halfSent))
+      .Then(Line({{"advance", 0.2}}) + parts() + Shot("half.png"))
+      .Until([&] {
+        release = true;
+        return fs::exists(target);
+      })
+      .Then(Line({{"advance", 1.5}}) + Line({{"pref", "DWLD7"}}) + parts() + Line({{"inspect", "ExportController"}}) +
+            Shot("shown.png"));
+  const auto t = Host(HostArgs(), script.stream());
+  ASSERT_FALSE(script.timedOut());
+  ASSERT_EQ(t.err, "");
+
+  // The thumbnail: asked once with its query, stored under its file name.
+  EXPECT_EQ(thumbAsked, 1);
+  EXPECT_EQ(Read(thumb), thumbPng);
+  EXPECT_TRUE(t.Logged("Download Thumbnail saved to: " + Backslashed(thumb.string()) + "\r\n"));
+
+  // The failed press.
+  EXPECT_TRUE(t.lines[t.IndexOfKey("pref")]["value"].is_null());
+  EXPECT_TRUE(Active(t, button + "/Download", 0));
+  EXPECT_FALSE(Active(t, button + "/Percentage", 0));
+  const std::string saved = "Download Partical saved to: " + Backslashed(target.string()) + "\r\n";
+  std::vector<std::string> savedLines;
+  for (auto& l : t.log)
+    if (l.starts_with(saved)) savedLines.push_back(l.substr(saved.size()));
+  ASSERT_EQ(savedLines.size(), 2u);
+  EXPECT_NE(savedLines[0], "") << "the error's text";
+
+  // The second press: progress, then the bundle whole, marked, told, on show.
+  EXPECT_EQ(t.Inspected(button + "/Percentage", "Text", 1).value("text", ""), "50.00%");
+  EXPECT_TRUE(Active(t, button + "/Percentage", 1));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Read(target), bundle);
+  std::vector<std::string> inBundles;
+  for (auto& e : fs::directory_iterator(files_ / "bundles")) inBundles.push_back(e.path().filename().string());
+  EXPECT_EQ(inBundles, std::vector<std::string>{"t7.bundle"});  // no partial left beside it
+  EXPECT_EQ(t.lines[t.IndexOfKey("pref", 1)]["value"], 1);
+  EXPECT_FALSE(Active(t, button + "/Download", 2));
+  EXPECT_FALSE(Active(t, button + "/Percentage", 2));
+  EXPECT_TRUE(Active(t, button + "/Select", 2));
+  EXPECT_FALSE(Active(t, button + "/Unlock", 2));
+  const auto told = t.Calls("QuibParticleDownload");
+  ASSERT_EQ(told.size(), 2u);  // the thumbnail's, then the bundle's
+  for (auto& c : told) EXPECT_EQ(c["args"], (Json{"7"}));
+  EXPECT_LT(t.IndexOfCall("QuibParticleDownload", 0), t.IndexOfKey("screenshot"));
+  EXPECT_GT(t.IndexOfCall("QuibParticleDownload", 1), t.IndexOfKey("pref"));
+  EXPECT_TRUE(t.Logged("Download Finished, PATH  is :- " + target.string()));
+  EXPECT_TRUE(t.Logged(" Json is :- "));
+  const Json selection = t.Inspected("ExportController", "ExportController");
+  EXPECT_EQ(selection["lyricTemplateToUnlock"], 7);
+  EXPECT_EQ(selection["shouldLoadPartileFromBundle"], true);
+
+  // Under the download button's shade the picture shows only after 2 s;
+  // with the template downloaded it shows as it is, and the template's card
+  // is in the preview.
+  const uint32_t shaded = 0x004873;  // 45 % of the thumbnail's colour
+  EXPECT_EQ(Count(Picture("waiting.png"), shaded), 0);
+  EXPECT_GT(Count(Picture("thumb.png"), shaded), 1000);
+  const engine::Image shown = Picture("shown.png");
+  EXPECT_GT(Count(shown, kThumb), 1000);
+  // The card's paper, in the preview's upper middle.
+  constexpr uint32_t kCard = 0xe9e3d9;
+  EXPECT_EQ(Count(Picture("thumb.png"), kCard, 0.3, 0.2, 0.7, 0.3), 0);
+  EXPECT_GT(Count(shown, kCard, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
+}
+
+}  // namespace
+}  // namespace quib
