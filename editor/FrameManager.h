@@ -26,7 +26,8 @@ class FrameManager : public engine::Component {
   engine::Ref<engine::GameObject> content;
   std::vector<ThemePrefabList> lstOFThemePrefab;
   std::vector<engine::Ref<engine::GameObject>> totalFrame;
-  // Frame miniatures' descriptors, for the photo loader; nothing fills it.
+  // Frame miniatures' descriptors: the photo loader puts the user's photo in
+  // each (no frame cards are built yet, so nothing fills it).
   std::vector<engine::Ref<ThemeDetails>> prefabEffectDetails;
 
   void Fields(engine::FieldVisitor& v) override;

@@ -6,6 +6,7 @@
 
 #include "composition/AudioHelperMain.h"
 #include "composition/ImageSetupManager.h"
+#include "editor/FrameManager.h"
 #include "editor/SettingController.h"
 #include "editor/ThemeDetails.h"
 #include "editor/ThemeManager.h"
@@ -144,8 +145,7 @@ void ImageLoader::LoadImagesInPreview(const engine::AssetPtr<engine::SpriteAsset
 }
 
 void ImageLoader::LoadFrameImagesInPreview(const engine::AssetPtr<engine::SpriteAsset>& sprite) {
-  // The frame miniatures take no photo yet: the frame panel has none.
-  (void)sprite;
+  if (FrameManager::instance) SetOnThemes(FrameManager::instance->prefabEffectDetails, sprite);
   HideLoadingCover();
   PlayAndUnmute();
 }

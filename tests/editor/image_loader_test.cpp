@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "composition/ImageSetupManager.h"
+#include "editor/FrameManager.h"
 #include "editor/ImageLoader.h"
 #include "ItemStripTest.h"
 #include "tests/support/PhotoFiles.h"
@@ -227,6 +228,28 @@ TEST_F(ImageLoaderTest, OnePhotoGoesIntoTheThemeOnShowAndEveryThemeMiniature) {
   EXPECT_EQ(photos_->pathSprites.size(), 6u);
   EXPECT_FALSE(log_.Contains("Err "));
   EXPECT_TRUE(source_->isPlaying());
+}
+
+TEST_F(ImageLoaderTest, OnePhotoGoesIntoEveryFrameMiniatureAndABrokenOneIsLogged) {
+  Themes();
+  auto& frames = *quibtest::Child(canvas_, "Frames")->AddComponent<FrameManager>();
+  for (const char* name : {"frame a", "frame b"})
+    frames.prefabEffectDetails.push_back(engine_->Instantiate(*ThemePrefab(name)->root)->GetComponent<ThemeDetails>());
+  photos_->GetSelectedImgPath(Photo("one.png", kColours[4]));
+  Frames(4);
+  for (auto& miniature : frames.prefabEffectDetails)
+    miniature->ForEachUserImage([](engine::UiImage& image) { EXPECT_EQ(Which(image.sprite), 4); });
+  EXPECT_FALSE(log_.Contains("Err "));
+
+  // A miniature whose photo image is gone: logged, and the cover still hidden.
+  engine_->DestroyImmediate(&frames.prefabEffectDetails[1]->lstOfUserImage[0]._Images[0]->gameObject());
+  editor_->_PreviewLoadingPanel->SetActive(true);
+  photos_->isFromAndroid = false;  // this editor has no bottom bar to open the theme panel from
+  photos_->GetSelectedImgPath(Photo("two.png", kColours[6]));
+  Frames(4);
+  EXPECT_TRUE(log_.Contains("Err 4 : "));
+  EXPECT_FALSE(editor_->_PreviewLoadingPanel->activeSelf());
+  frames.prefabEffectDetails[0]->ForEachUserImage([](engine::UiImage& image) { EXPECT_EQ(Which(image.sprite), 6); });
 }
 
 TEST_F(ImageLoaderTest, WithFewerThanFiveThemesTheDrawnThemeIsOneThatExists) {
