@@ -312,6 +312,9 @@ class Session {
   void Frame() {
     engine_->Frame();
     platform_->Ui().WaitIdle();  // host calls of this frame are written before anything else
+    // A link the app opens (the store page) leaves the app: the host app opens it.
+    const auto& urls = engine::Application::openedUrls();
+    for (; urlsShown_ < urls.size(); ++urlsShown_) Reply({{"open", urls[urlsShown_]}});
   }
 
   int RunFixed(std::istream& in) {
@@ -475,6 +478,7 @@ class Session {
   platform::ads::AdSdk* ads_ = nullptr;
   engine::Engine* engine_ = nullptr;
   HostScreen* screen_ = nullptr;
+  size_t urlsShown_ = 0;
   bool quit_ = false;
 };
 

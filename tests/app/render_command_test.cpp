@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -18,7 +19,9 @@
 #include "app/Setup.h"
 #include "app/SynthCommand.h"
 #include "engine/core/Log.h"
+#include "tests/support/Golden.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/VideoFrames.h"
 
 namespace quib::app {
 namespace {
@@ -193,6 +196,64 @@ TEST_F(RenderRun, ACatalogueTemplateComesFromItsBundle) {
       card += p[0] > 220 && p[1] > 210 && p[2] > 190;
     }
   EXPECT_GT(card, 280 * 500 * 3 / 4);
+}
+
+// Frames of the file at set times against committed goldens (a fifth of the
+// size, within the encoder's noise; QUIB_UPDATE_GOLDEN=1 rewrites them after a
+// deliberate change of the look): the template with its lyric line of the
+// moment, the watermark where the template puts it, no dialog, and the
+// photos: three make a slideshow, each a third of the song in the order given;
+// one sits in the theme. The photo's colour is also read in each frame.
+TEST_F(RenderRun, FramesOfTheFileMatchTheirGoldens) {
+  for (const auto& [name, hex] : {std::pair{"red", "ff2020"}, {"green", "20d040"}})
+    quibtest::RunCommand("ffmpeg -v error -f lavfi -i color=c=0x" + std::string(hex) + ":s=400x400 -frames:v 1 '" +
+                         (dir_ / (std::string(name) + ".jpg")).string() + "'");
+  std::ofstream(dir_ / "two.lrc") << "[00:00.10]First line of the song\n[00:03.00]Second line here\n";
+  struct Shot {
+    double at;
+    const char* golden;
+    int channel;  // the photo's dominant colour: 0 red, 1 green, 2 blue
+  };
+  struct Case {
+    const char* templateId;
+    std::string photos;
+    double seconds;
+    std::array<int, 4> photoRegion;  // where the photo shows, in the small frame
+    std::vector<Shot> shots;
+  };
+  const std::string red = (dir_ / "red.jpg").string(), green = (dir_ / "green.jpg").string(),
+                    blue = (dir_ / "blue.jpg").string();
+  const std::vector<Case> cases = {
+      {"1", red + "," + green + "," + blue, 6, {8, 190, 28, 210},
+       {{1.2, "tests/app/golden/render_t1_1.2s.png", 0},
+        {2.8, "tests/app/golden/render_t1_2.8s.png", 1},
+        {3.6, "tests/app/golden/render_t1_3.6s.png", 1},
+        {5.2, "tests/app/golden/render_t1_5.2s.png", 2}}},
+      {"101", blue, 4, {40, 120, 100, 160},
+       {{1.5, "tests/app/golden/render_t101_1.5s.png", 2}, {3.5, "tests/app/golden/render_t101_3.5s.png", 2}}},
+  };
+  const quib::test::Tolerance noise{.maxChannelDiff = 20, .maxDifferingShare = 0.001};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("template ") + c.templateId);
+    auto args = Args(Song(c.seconds));
+    args[1] = c.templateId;
+    args[5] = c.photos;
+    args[7] = (dir_ / "two.lrc").string();
+    std::ostringstream o, e;
+    ASSERT_EQ(RunRender(args, o, e), 0) << e.str();
+    for (const auto& shot : c.shots) {
+      SCOPED_TRACE(shot.at);
+      const engine::Image frame = quibtest::VideoFrame(out(), shot.at, 144, 256);
+      EXPECT_TRUE(quib::test::MatchesGolden(frame, shot.golden, noise));
+      const auto [x0, y0, x1, y1] = c.photoRegion;
+      const auto mean = quibtest::MeanColour(frame, x0, y0, x1, y1);
+      for (int other = 0; other < 3; ++other) {
+        if (other == shot.channel) continue;
+        EXPECT_GT(mean[shot.channel], mean[other] + 40) << "the photo's colour";
+      }
+    }
+    fs::remove(out());
+  }
 }
 
 TEST_F(RenderRun, StoppedWhileRecordingLeavesNothing) {

@@ -91,7 +91,10 @@ class ExportSceneTest : public ::testing::Test {
     config->isLogEnabled = true;
     shell->AddComponent<LoggerHelper>()->appManager = config;
     auto* layers = shell->AddComponent<LayerManagement>();
-    layers->sprites = {engine::AssetPtr<engine::SpriteAsset>(std::make_shared<engine::SpriteAsset>())};
+    // The first layer is the clear "none" picture, as in the editor.
+    auto clear = engine::test::Share(engine::test::Solid(4, 4, engine::test::Argb(0, 0, 0, 0)));
+    layers->sprites = {engine::AssetPtr<engine::SpriteAsset>(std::make_shared<engine::SpriteAsset>(
+        engine::Sprite::Whole(std::make_shared<const engine::Texture>("none", clear, 4, 4))))};
     engine.DontDestroyOnLoad(shell);
 
     theme_ = Inert(kTheme);
