@@ -30,7 +30,11 @@ std::optional<engine::Vec2> Pixel(const Json& j) {
 
 HostScreen::HostScreen(engine::Engine& engine, engine::EventSystem& events, engine::RenderSystem& render,
                        bool wallClock, Hooks hooks)
-    : engine_(engine), events_(events), render_(render), wallClock_(wallClock), hooks_(std::move(hooks)) {}
+    : engine_(engine), events_(events), render_(render), wallClock_(wallClock), hooks_(std::move(hooks)) {
+  render_.SetScreenShown(false);
+}
+
+HostScreen::~HostScreen() { render_.SetScreenShown(true); }
 
 void HostScreen::Deliver() {
   if (wallClock_) return;
@@ -88,11 +92,13 @@ bool HostScreen::Handle(const Json& j, const std::string& text) {
   if (auto it = j.find("screenshot"); it != j.end()) {
     if (!it->is_string() || it->get<std::string>().empty())
       return hooks_.error("\"screenshot\" takes a PNG file path: " + text), true;
+    render_.SetScreenShown(true);
     if (wallClock_) {
       pendingShot_ = it->get<std::string>();
       return true;
     }
     hooks_.frame();
+    render_.SetScreenShown(false);
     Screenshot(it->get<std::string>());
     return true;
   }
@@ -103,6 +109,7 @@ void HostScreen::AfterFrame() {
   if (!pendingShot_) return;
   const std::string path = *pendingShot_;
   pendingShot_.reset();
+  render_.SetScreenShown(false);
   Screenshot(path);
 }
 

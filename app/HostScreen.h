@@ -9,7 +9,10 @@
 // with {"screenshot": PATH}). Pixels are screen pixels from the top-left.
 // Under the fixed clock each line runs the frames that deliver it; under the
 // wall clock the gesture is queued for the frames to come and the
-// screenshot is written after the next frame is drawn.
+// screenshot is written after the next frame is drawn. The screen has no
+// other viewer: only a screenshot's frame draws all of it (RenderSystem's
+// SetScreenShown), so unseen frames cost what their render textures and
+// recordings need.
 
 #include <functional>
 #include <optional>
@@ -34,6 +37,9 @@ class HostScreen {
   };
   HostScreen(engine::Engine& engine, engine::EventSystem& events, engine::RenderSystem& render, bool wallClock,
              Hooks hooks);
+  ~HostScreen();
+  HostScreen(const HostScreen&) = delete;
+  HostScreen& operator=(const HostScreen&) = delete;
 
   // Handles the line when it is one of these; false when it is not.
   bool Handle(const nlohmann::json& line, const std::string& text);

@@ -202,7 +202,8 @@ void RenderSystem::Render() {
   for (auto* c : cameras) ids.push_back(c->Id());
   for (size_t i = 0; i < cameras.size(); ++i)
     if (objectdb::Find(ids[i]) == cameras[i]) DrawCamera(*cameras[i], index);
-  DrawOverlays(index);
+  // No camera's picture holds the overlays: unseen, they are left out.
+  if (screenShown_) DrawOverlays(index);
   renderer_.EndFrame();
 }
 

@@ -4,7 +4,9 @@
 // the screen last, then ends the renderer's frame. The screen picture stays
 // readable until the next frame is drawn, for the recorder; a hook sees each
 // camera's target right after that camera drew. One per engine, on the
-// engine's Render phase.
+// engine's Render phase. A frame nobody looks at (SetScreenShown(false))
+// leaves the overlay canvases out: every camera's picture, and so every
+// render texture and recording, stays as it was.
 
 #include <functional>
 #include <vector>
@@ -27,8 +29,12 @@ class RenderSystem {
   static RenderSystem* Current();
 
   Renderer2D& renderer() { return renderer_; }
-  // The last drawn screen (Screen::width() x Screen::height()).
+  // The last drawn screen (Screen::width() x Screen::height()); with its
+  // overlays only after a shown frame.
   const Image& Screen() const { return screen_; }
+  // Whether the frames to come are looked at (default true).
+  void SetScreenShown(bool shown) { screenShown_ = shown; }
+  bool screenShown() const { return screenShown_; }
 
   // One frame's drawing; the Render phase calls it.
   void Render();
@@ -55,6 +61,7 @@ class RenderSystem {
   std::vector<std::pair<int, CameraHook>> hooks_;
   int nextHook_ = 1;
   float canvasScale_ = 1;
+  bool screenShown_ = true;
 };
 
 }  // namespace engine

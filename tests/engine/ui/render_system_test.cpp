@@ -102,6 +102,27 @@ TEST_F(RenderSystemTest, OverlaysDrawOverCamerasBySortingOrder) {
   EXPECT_EQ(Centre(), Opaque(0, 255, 0));
 }
 
+// A frame nobody looks at leaves the overlays out; the camera's picture a
+// hook takes is the same either way, and the next shown frame is whole.
+TEST_F(RenderSystemTest, UnseenFramesLeaveOutOnlyTheOverlays) {
+  auto* cam = engine->CreateObject("Cam")->AddComponent<Camera>();
+  cam->backgroundColor = {0, 1, 0, 1};
+  OverlayWithColour("Red", {1, 0, 0, 1}, 0);
+  std::vector<uint32_t> hooked;
+  render->AddCameraRenderedHook([&](const Camera&, const Image& target) {
+    hooked.push_back(target.At(target.width / 2, target.height / 2));
+  });
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 0, 0));
+  render->SetScreenShown(false);
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 255, 0));
+  render->SetScreenShown(true);
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 0, 0));
+  EXPECT_EQ(hooked, std::vector<uint32_t>(3, Opaque(0, 255, 0)));
+}
+
 TEST_F(RenderSystemTest, ACameraDrawsSpritesAndItsCanvasesBySortingOrderThenHierarchy) {
   auto* cam = engine->CreateObject("Cam")->AddComponent<Camera>();
   cam->backgroundColor = {0, 0, 0, 1};
