@@ -310,5 +310,27 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
   EXPECT_GT(Count(shown, kCard, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
 }
 
+// The host's user data naming a locked catalogue entry selects it as its
+// select button would: the template is on show and waits in the selection
+// for its unlock, while its button still offers only the unlock.
+TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitingItsUnlock) {
+  const std::string sample = Read(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
+  ASSERT_TRUE(Json::parse(sample)["LyricsTemplates"][1]["isLocked"].get<bool>());
+  const Json user = {{"TemplateId", 102}, {"sound", song_}, {"image", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-photo.jpg"},
+                     {"ThemeId", "-1"}, {"lyricsContent", "[00:00.20]hello there\n"}};
+  const std::string button = std::string(kStrip) + "/2";  // 102's priority
+  const auto t = Host(HostArgs(), Launch() + Msg("LoadJsonData", "LoadJson", sample) +
+                                      Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Line({{"advance", 1.5}}) +
+                                      Line({{"inspect", "ExportController"}}) + Line({{"inspect", button + "/Select"}}) +
+                                      Line({{"inspect", button + "/Unlock"}}) + Shot("locked.png"));
+  ASSERT_EQ(t.err, "");
+  const Json selection = t.Inspected("ExportController", "ExportController");
+  EXPECT_EQ(selection["lyricTemplateToUnlock"], 102);
+  EXPECT_EQ(selection["shouldLoadPartileFromBundle"], true);
+  EXPECT_FALSE(Active(t, button + "/Select"));
+  EXPECT_TRUE(Active(t, button + "/Unlock"));
+  EXPECT_GT(Count(Picture("locked.png"), 0xe9e3d9, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
+}
+
 }  // namespace
 }  // namespace quib
