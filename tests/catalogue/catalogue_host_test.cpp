@@ -332,5 +332,17 @@ TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitin
   EXPECT_GT(Count(Picture("locked.png"), 0xe9e3d9, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
 }
 
+// Off the device nobody delivers a catalogue: the app's own file makes the
+// strip, and the text is not echoed to the log as a host's delivery is.
+TEST_F(CatalogueHostTest, StandaloneTheStripComesFromTheAppsOwnCatalogueFile) {
+  const auto t = Host({"--standalone", "--log"}, Launch(false) + Line({{"inspect", "LoadJsonData"}}) +
+                                                     Line({{"inspect", kStrip}}));
+  ASSERT_EQ(t.err, "");
+  EXPECT_EQ(t.Inspected("LoadJsonData", "LoadJsonData")["runtime"]["lstOfUiD"], (Json{101, 102}));
+  // The built-in 1 and the two entries, each renamed to its priority.
+  EXPECT_EQ(t.lines[t.IndexOfKey("inspect", 1)]["object"]["children"], (Json{"0", "1", "2"}));
+  EXPECT_FALSE(t.Logged(" Json is :- "));
+}
+
 }  // namespace
 }  // namespace quib
