@@ -4,8 +4,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "beat/TemplateDataD.h"
 #include "composition/AudioHelperMain.h"
 #include "composition/ImageSetupManager.h"
+#include "composition/LyricalSync.h"
 #include "editor/FrameManager.h"
 #include "editor/SettingController.h"
 #include "editor/ThemeDetails.h"
@@ -44,9 +46,13 @@ std::vector<uint8_t> ReadAllBytes(const std::string& path) {
 
 engine::AudioSource& Song() { return *AudioHelperMain::instance->audioSourceAndroid; }
 
+// Play starts the song from its beginning; the lyrics on show start over with
+// it, or they would run ahead of the song by as far as it had played.
 void PlayAndUnmute() {
   Song().Play();
   Song().mute = false;
+  if (auto* shown = TemplateDataD::instance.Get())
+    if (auto* sync = dynamic_cast<LyricalSync*>(shown->_myLyricSynchronizer.Get())) sync->ResetAnimation();
 }
 
 void HideLoadingCover() { SettingController::instance->_PreviewLoadingPanel->SetActive(false); }
