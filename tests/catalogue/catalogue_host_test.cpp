@@ -344,5 +344,43 @@ TEST_F(CatalogueHostTest, StandaloneTheStripComesFromTheAppsOwnCatalogueFile) {
   EXPECT_FALSE(t.Logged(" Json is :- "));
 }
 
+// In the editor as the host app leaves it (template 101 on show): a ready
+// entry whose file is no bundle, selected, leaves 101 on show and chosen and
+// the cover gone; the unlock press on a locked one that does not open asks
+// for nothing and opens no dialog; the unlock press on the locked 102 opens
+// the unlock dialog and names 102 as the one to unlock.
+TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTemplateOnShow) {
+  Json catalogue = Json::parse(Read(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json"));
+  const fs::path broken = files_ / "bundles" / "broken.bundle";
+  std::ofstream(broken) << "not a bundle";
+  for (int id : {20, 21}) {
+    catalogue["LyricsTemplates"].push_back({{"UniqueIDNo", id}, {"BundlePath", broken.string()}, {"ThemeName", "Broken"},
+                                            {"prefbName", "SunriseCard"}, {"NewFlag", "1"}, {"isLocked", id == 21}});
+    catalogue["orderList"].push_back({{"uniqueId", id}, {"priorityIndex", id}});
+  }
+  const Json user = {{"TemplateId", 101}, {"sound", song_}, {"image", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-photo.jpg"},
+                     {"ThemeId", "-1"}, {"lyricsContent", "[00:00.20]hello there\n"}};
+  const std::string strip = kStrip, cover = "PreviewLoadingPanel";
+  const std::string state = Line({{"inspect", "ExportController"}}) + Line({{"inspect", cover}}) +
+                            Line({{"inspect", "UnlockParticlePanel"}});
+  const auto t = Host(HostArgs(),
+                      Launch() + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
+                          Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Line({{"advance", 1.3}}) +
+                          Line({{"click", strip + "/20/Select"}}) + Line({{"advance", 0.5}}) + state + Shot("broken.png") +
+                          Line({{"click", strip + "/21/Unlock"}}) + Line({{"advance", 0.5}}) + state +
+                          Line({{"click", strip + "/2/Unlock"}}) + Line({{"advance", 1}}) + state);
+  ASSERT_EQ(t.err, "");
+  for (int nth : {0, 1, 2}) {
+    SCOPED_TRACE(nth);
+    EXPECT_EQ(t.Inspected("ExportController", "ExportController", nth)["lyricTemplateToUnlock"], nth < 2 ? 101 : 102);
+    EXPECT_FALSE(Active(t, cover, nth)) << "the loading cover stays";
+    EXPECT_EQ(t.Inspected("UnlockParticlePanel", "PopUpDetails", nth)["isActive"], nth == 2);
+  }
+  EXPECT_GT(Count(Picture("broken.png"), 0xe9e3d9, 0.3, 0.2, 0.7, 0.3), 4000) << "101's card left the preview";
+  EXPECT_TRUE(t.Logged("Bundle file loaded from storage but cannot generate."));
+  EXPECT_TRUE(t.Logged("Asset Bundle is null.!"));
+  EXPECT_TRUE(t.Logged("Texture Attached to lline renderer"));
+}
+
 }  // namespace
 }  // namespace quib
