@@ -45,6 +45,11 @@ void ShowLock(const engine::GameObject& card, bool locked) {
   Child(card, {0, 2}).SetActive(!locked);
 }
 
+void ShowUnlocked(const engine::GameObject& card) {
+  Buttons(card).ShowUnlocked();
+  ShowLock(card, false);
+}
+
 void ShowNew(const engine::GameObject& card, bool isNew) {
   if (isNew) Child(card, {3}).SetActive(true);
 }

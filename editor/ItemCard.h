@@ -18,6 +18,9 @@ namespace card {
 engine::GameObject& MiniatureSlot(const engine::GameObject& card);
 engine::Text& NameLabel(const engine::GameObject& card);
 void ShowLock(const engine::GameObject& card, bool locked);
+// After an unlock: the apply button takes the unlock button's place and the
+// card loses its locked look.
+void ShowUnlocked(const engine::GameObject& card);
 // Only ever switched on: the template's mark starts hidden.
 void ShowNew(const engine::GameObject& card, bool isNew);
 ThemeButtons& Buttons(const engine::GameObject& card);

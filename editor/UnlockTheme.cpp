@@ -23,14 +23,14 @@ void UnlockTheme::UnlockAllTheme(int number) {
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i].id == number) {
         auto& card = *manager.totalTheme.at(i);
-        card::Buttons(card).ShowUnlocked();
+        card::ShowUnlocked(card);
         manager.LoadPrefabTheme(list[i].Prefab(), card);
       }
     return;
   }
   for (size_t i = 0; i < list.size(); ++i) {
     prefs.UnlockTheme(list[i].id);
-    card::Buttons(*manager.totalTheme.at(i)).ShowUnlocked();
+    card::ShowUnlocked(*manager.totalTheme.at(i));
   }
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].id == number) {

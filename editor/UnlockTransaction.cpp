@@ -23,14 +23,14 @@ void UnlockTransaction::UnlockAllTransaction(int number) {
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i].id == number) {
         auto& card = *manager.themeContainers.at(i);
-        card::Buttons(card).ShowUnlocked();
+        card::ShowUnlocked(card);
         manager.OnClickToTransaction(list[i].Object(), card);
       }
     return;
   }
   for (size_t i = 0; i < list.size(); ++i) {
     prefs.UnlockTransaction(list[i].id);
-    card::Buttons(*manager.themeContainers.at(i)).ShowUnlocked();
+    card::ShowUnlocked(*manager.themeContainers.at(i));
   }
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].id == number) {
