@@ -300,6 +300,11 @@ void LoadJsonData::SetUnlockForWebLyrical(const std::string& bundlePath, const s
                  "MakeAssetBundleCreateRequestAndLoad");
 }
 
+void LoadJsonData::EndUnlockPreview() {
+  if (auto* copy = previewCopy_.Get()) engine::Engine::Get().Destroy(copy);
+  previewCopy_ = nullptr;
+}
+
 engine::Routine LoadJsonData::MakeAssetBundleCreateRequestAndLoad(int32_t uid, std::string bundlePath,
                                                                   std::string themeName, std::string prefabName) {
   auto& setting = *SettingController::instance;
@@ -340,6 +345,8 @@ engine::Routine LoadJsonData::MakeAssetBundleCreateRequestAndLoad(int32_t uid, s
     PrintLog(request->error());
   }
   if (copy) {
+    EndUnlockPreview();  // an earlier offer's copy, if its offer never ended
+    previewCopy_ = copy;
     SetLocalPosition(*copy, {0, 0, 0});
     if (auto* rect = copy->rectTransform()) {
       rect->set_offsetMin({0, 0});

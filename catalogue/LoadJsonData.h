@@ -61,6 +61,7 @@ class LoadJsonData : public engine::Component, public CatalogueTemplates {
   engine::Routine MakeAssetBundleCreateRequestAndLoad(int32_t uid, std::string bundlePath, std::string themeName,
                                                       std::string prefabName);
   void LoadCurrentSelectedTemplate() override { LoadParticalById(currentSelectedTemplate); }
+  void EndUnlockPreview() override;
   void GetStringForPC();
 
  private:
@@ -69,6 +70,8 @@ class LoadJsonData : public engine::Component, public CatalogueTemplates {
   // The unlock preview's own archive, kept apart from the template on show
   // and the choice, and closed when the next preview opens.
   std::shared_ptr<engine::Bundle> previewBundle_;
+  // The offered template's copy made from that archive; its cameras draw into the preview.
+  engine::Ref<engine::GameObject> previewCopy_;
   // Into the strip's list of templates the shuffle may pick.
   void AddAvailable(TemplateButtonDetails* button);
 };

@@ -65,6 +65,9 @@ class CatalogueTemplates : public CatalogueLink<CatalogueTemplates> {
   virtual engine::GameObject* TemplateButtonById(int32_t) const { return nullptr; }
   // Loads the catalogue template with this id, if it is one.
   virtual void LoadParticalById(int32_t) {}
+  // The template offer is over: the offered template's own copy goes, or it
+  // would go on drawing into the preview over the template on show.
+  virtual void EndUnlockPreview() {}
 };
 
 }  // namespace quib

@@ -140,6 +140,7 @@ void SettingController::OnUnlockClicked() {
   previewSystem->SetActive(false);
   particleSystem->SetActive(true);
   DestroyIfAny(selectedTemplatePreviewOnly);
+  if (auto* catalogue = CatalogueTemplates::Current()) catalogue->EndUnlockPreview();
 }
 
 void SettingController::OnUnlockThemeClicked() {
@@ -294,6 +295,7 @@ void SettingController::OnUnlockCancelClicked() {
     previewSystem->SetActive(false);
     particleSystem->SetActive(true);
     DestroyIfAny(selectedTemplatePreviewOnly);
+    if (auto* catalogue = CatalogueTemplates::Current()) catalogue->EndUnlockPreview();
     RemoveOfferSubscriptions();
     RestartLyrics();
   } catch (const std::exception& e) {
