@@ -6,14 +6,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/HostSession.h"
+#include "engine/render/Image.h"
 #include "tests/scenes/HostScript.h"
+#include "tests/support/Golden.h"
+#include "tests/support/PhotoFiles.h"
+#include "tests/support/SyntheticSongs.h"
 
 namespace quib::test {
 namespace {
@@ -83,6 +89,323 @@ TEST_F(AdsHostTest, TheRunChoosesTheNetworkAndEachSdkHearsItsTestDevices) {
   }
   EXPECT_THROW(app::ParseHostOptions({"--ad-network", "C"}), std::invalid_argument);
 }
+
+// --- the rewarded offers, as the user goes through them ---
+
+enum class Offer { Template, Theme, Transition, Watermark };
+enum class Outcome { Watched, ClosedEarly, Destroyed, NoFill, NoFillRewarded, ShowFailure, CancelLoading, OfferCancelled };
+
+const char* Name(Outcome o) {
+  switch (o) {
+    case Outcome::Watched: return "watched";
+    case Outcome::ClosedEarly: return "closed early";
+    case Outcome::Destroyed: return "destroyed without a close";
+    case Outcome::NoFill: return "no fill";
+    case Outcome::NoFillRewarded: return "no fill, rewarded anyway";
+    case Outcome::ShowFailure: return "show failure";
+    case Outcome::CancelLoading: return "cancelled while loading";
+    case Outcome::OfferCancelled: return "offer cancelled";
+  }
+  return "?";
+}
+
+constexpr const char* kPopUps[] = {"UnlockParticlePanel", "UnlockThemePanel", "UnlockTranscationPanel",
+                                   "WaterMarkPanel",      "AdLoadingPanel",   "AdNotLoadedPanel"};
+constexpr const char* kWatermarkButton = "EditorCanvas/TopBar/RemoveWatermarkButton";
+
+// What the user taps for each offer: the buttons that open it, its watch
+// and cancel buttons, and what a reward writes.
+struct OfferPaths {
+  std::vector<std::string> open;
+  std::string watch, cancel;
+  std::string key;       // the preference a reward writes; empty for the watermark
+  std::string unlocked;  // the log line of the unlock, where it has one
+  std::string lockMark;  // the card's locked look, gone once unlocked
+  std::string panel;  // the offer's pop-up
+};
+
+OfferPaths PathsOf(Offer o) {
+  switch (o) {
+    case Offer::Template:
+      // The strip is open once the user's data is in.
+      return {{"EditorCanvas/LyricsTemplateScroller/TemplateScroll/LyricButtonParent/2/Unlock"},
+              "EditorCanvas/UnlockParticlePanel/UnlockParticlePanelBox/UnlockParticleWatch",
+              "EditorCanvas/UnlockParticlePanel/UnlockParticlePanelBox/UnlockParticleCancel",
+              "102",
+              " Unlocking template !!!! :- 102",
+              "EditorCanvas/LyricsTemplateScroller/TemplateScroll/LyricButtonParent/2/Unlock",
+              "UnlockParticlePanel"};
+    case Offer::Theme:
+      return {{"EditorCanvas/BottomBar/Themes/ThemesButton",
+               "EditorCanvas/ThemePanel/ThemePanelScroll/ThemePanelContent/Bold/Thumb/Locked/UnlockTap"},
+              "EditorCanvas/UnlockThemePanel/UnlockThemePanelBox/UnlockThemeWatch",
+              "EditorCanvas/UnlockThemePanel/UnlockThemePanelBox/UnlockThemeCancel",
+              "THM54",
+              "",
+              "EditorCanvas/ThemePanel/ThemePanelScroll/ThemePanelContent/Bold/Thumb/Locked",
+              "UnlockThemePanel"};
+    case Offer::Transition:
+      return {{"EditorCanvas/BottomBar/Transactions/TransitionsButton",
+               "EditorCanvas/TransactionPanel/TransactionPanelScroll/TransactionPanelContent/Zoom/Thumb/Locked/UnlockTap"},
+              "EditorCanvas/UnlockTranscationPanel/UnlockTranscationPanelBox/UnlockTransitionWatch",
+              "EditorCanvas/UnlockTranscationPanel/UnlockTranscationPanelBox/UnlockTransitionCancel",
+              "TRN3",
+              " Unlocking Theme !!! : 3",
+              "EditorCanvas/TransactionPanel/TransactionPanelScroll/TransactionPanelContent/Zoom/Thumb/Locked",
+              "UnlockTranscationPanel"};
+    case Offer::Watermark:
+      return {{kWatermarkButton},
+              "EditorCanvas/WaterMarkPanel/WaterMarkPanelBox/WaterMarkWatch",
+              "EditorCanvas/WaterMarkPanel/WaterMarkPanelBox/WaterMarkCancel",
+              "",
+              "",
+              "",
+              "WaterMarkPanel"};
+  }
+  return {};
+}
+
+std::string Line(const Json& j) { return j.dump() + "\n"; }
+
+class RewardedOffersThroughTheHost : public AdsHostTest {
+ protected:
+  void SetUp() override {
+    AdsHostTest::SetUp();
+    media_ = data_.string() + "-media";
+    fs::remove_all(media_);
+    fs::create_directories(media_);
+    // A short song keeps the export after each row brief.
+    std::vector<float> tone(22050 * 3 / 10);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * static_cast<float>(std::sin(i * 0.06));
+    quibtest::WriteWav(media_ / "song.wav", tone, 22050, 1);
+    for (int i = 0; i < 3; ++i) {
+      const uint32_t colours[] = {0xffc03020u, 0xff2080c0u, 0xff30a040u};
+      Pattern p{8, 8, std::vector<uint32_t>(64, colours[i])};
+      WriteBytes((media_ / ("photo" + std::to_string(i) + ".png")).string(), EncodePhoto(p, PhotoFormat::Png));
+    }
+    std::ifstream catalogue(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
+    std::stringstream text;
+    text << catalogue.rdbuf();
+    catalogue_ = text.str();
+  }
+  void TearDown() override {
+    fs::remove_all(media_);
+    AdsHostTest::TearDown();
+  }
+
+  // The host app's deliveries: the catalogue, then the user's song and photo
+  // (three photos for the transitions, which only a slideshow offers).
+  std::string Deliveries(Offer offer) const {
+    const bool several = offer == Offer::Transition;
+    std::string photos = (media_ / "photo0.png").string();
+    if (several) photos += "?" + (media_ / "photo1.png").string() + "?" + (media_ / "photo2.png").string();
+    const Json user = {{"TemplateId", 1},
+                       {"sound", (media_ / "song.wav").string()},
+                       {"image", photos},
+                       {"ThemeId", several ? "-1" : "0"},
+                       {"lyricsContent", "[00:00.10]one\n"}};
+    return Line({{"to", "LoadJsonData"}, {"method", "LoadJson"}, {"arg", catalogue_}}) +
+           Line({{"to", "CategoryManagement"},
+                 {"method", several ? "OnLoadUserDataWithMultiple" : "OnLoadUserData"},
+                 {"arg", user.dump()}}) +
+           Line({{"advance", 0.3}});
+  }
+
+  // One row: a fresh session on `network` in which the user opens the offer,
+  // answers it, sees the end, closes what is left, and then exports, watching
+  // the export's interstitial to its close.
+  void Row(Offer offer, bool b, Outcome outcome);
+  // Each outcome on one network, one session a row.
+  void Rows(Offer offer, bool b) {
+    for (Outcome o : {Outcome::Watched, b ? Outcome::Destroyed : Outcome::ClosedEarly, Outcome::NoFill,
+                      Outcome::NoFillRewarded, Outcome::ShowFailure, Outcome::CancelLoading, Outcome::OfferCancelled}) {
+      SCOPED_TRACE(Name(o));
+      Row(offer, b, o);
+    }
+  }
+
+  fs::path media_;
+  std::string catalogue_;
+};
+
+// The mean of one channel sum over a rectangle given in fractions of the picture.
+double Brightness(const engine::Image& img, double x0, double y0, double x1, double y1) {
+  double sum = 0;
+  int n = 0;
+  for (int y = static_cast<int>(y0 * img.height); y < static_cast<int>(y1 * img.height); ++y)
+    for (int x = static_cast<int>(x0 * img.width); x < static_cast<int>(x1 * img.width); ++x, ++n) {
+      const uint32_t p = img.Row(y)[x];
+      sum += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+    }
+  return n ? sum / n : 0;
+}
+
+void RewardedOffersThroughTheHost::Row(Offer offer, bool b, Outcome outcome) {
+  const OfferPaths paths = PathsOf(offer);
+  const std::string format = b ? "interstitial" : "rewarded";
+  const char* policy = "fill";
+  switch (outcome) {
+    case Outcome::ClosedEarly: policy = "fill,closed"; break;
+    case Outcome::Destroyed: policy = "fill,destroyed"; break;
+    case Outcome::NoFill:
+    case Outcome::NoFillRewarded: policy = "nofill:No fill"; break;
+    case Outcome::ShowFailure: policy = "fill,showfail"; break;
+    case Outcome::CancelLoading: policy = "fill:30"; break;  // answers after the cancel
+    default: break;
+  }
+  const bool requested = outcome != Outcome::OfferCancelled;
+  const bool rewarded = outcome == Outcome::Watched || outcome == Outcome::NoFillRewarded;
+  const bool notLoaded =
+      outcome == Outcome::NoFill || outcome == Outcome::NoFillRewarded || outcome == Outcome::ShowFailure;
+  const bool shown = requested && outcome != Outcome::CancelLoading && !notLoaded;
+
+  fs::remove_all(data_);
+  const std::string setting = Setting({{"shouldRewardIfAdFailed", outcome == Outcome::NoFillRewarded}});
+  fs::create_directories(data_ / "videos");
+  std::string script = Launch() + Deliveries(offer) + Line({{"screenshot", (data_ / "before.png").string()}});
+  // A panel slides in within 0.3 s; a pop-up grows in over 0.6 s.
+  for (size_t i = 0; i < paths.open.size(); ++i)
+    script += Line({{"click", paths.open[i]}}) + Line({{"advance", i + 1 < paths.open.size() ? 0.3 : 0.6}});
+  script += Line({{"inspect", "EditorCanvas/" + paths.panel}});
+  script += Line({{"click", outcome == Outcome::OfferCancelled ? paths.cancel : paths.watch}});
+  if (outcome == Outcome::CancelLoading)
+    script += Line({{"advance", 0.3}}) + Line({{"click", "EditorCanvas/AdLoadingPanel/AdLoadingPanelBox/AdLoadingCancel"}});
+  script += Line({{"advance", 1.0}}) + Line({{"screenshot", (data_ / "end.png").string()}});
+  for (const char* p : kPopUps) script += Line({{"inspect", std::string("EditorCanvas/") + p}});
+  script += Line({{"inspect", "ExportController"}}) + Line({{"inspect", kWatermarkButton}}) +
+            Line({{"inspect", "ADManager/GoogleAds"}}) + Line({{"inspect", "ADManager/FaceBookAds"}});
+  if (!paths.key.empty()) script += Line({{"pref", paths.key}});
+  if (!paths.lockMark.empty()) script += Line({{"inspect", paths.lockMark}});
+  if (notLoaded)
+    script += Line({{"click", "EditorCanvas/AdNotLoadedPanel/AdNotLoadedPanelBox/AdNotLoadedClose"}}) +
+              Line({{"advance", 0.3}}) + Line({{"inspect", "EditorCanvas/AdNotLoadedPanel"}});
+  // The export: its interstitial, network B's whatever the row's network,
+  // is watched to its close once the rate-us prompt is declined; its close
+  // raises B's reward events. Leaving the editor drops every handler a flow
+  // subscribed, so what a row could leave behind shows in the handler counts
+  // below; the export shows what the user gets next: the watermark removal
+  // spent on one video and not renewed, nothing unlocked.
+  const bool exported = b && requested && (offer == Offer::Watermark || outcome == Outcome::Destroyed);
+  if (exported)
+    script += Line({{"ads", {{"B.interstitial", "fill"}}}}) + Line({{"click", "EditorCanvas/TopBar/ExportButton"}}) +
+            Line({{"advance", 0.6}}) + Line({{"to", "DialogManager"}, {"method", "OnStopCapturing"}, {"arg", "ads"}}) +
+            Line({{"advance", 0.4}}) + Line({{"click", "DialogCanvas/RateUsPanel/LaterButton"}}) +
+            Line({{"advance", 0.8}}) + (paths.key.empty() ? "" : Line({{"pref", paths.key}})) +
+              Line({{"inspect", "ExportController"}}) + Line({{"inspect", kWatermarkButton}});
+
+  HostTranscript r = Host({"--log", "--screen", "180x320", "--ad-network", b ? "B" : "A", "--ads",
+                           Json{{b ? "B.interstitial" : "A.rewarded", policy}}.dump(), "--ad-ids", setting,
+                           "--video-dir", (data_ / "videos").string()},
+                          script);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+
+  // What the user sees at the end: the screen dimmed under a pop-up only
+  // when the ad-not-loaded one is left, and that is the one shown.
+  const engine::Image before = LoadPng((data_ / "before.png").string()), end = LoadPng((data_ / "end.png").string());
+  const double topBar = Brightness(end, 0.75, 0.01, 0.99, 0.08) / Brightness(before, 0.75, 0.01, 0.99, 0.08);
+  if (notLoaded) EXPECT_LT(topBar, 0.8) << "a pop-up dims the screen";
+  else EXPECT_GT(topBar, 0.95) << "no pop-up is left on the screen";
+  EXPECT_EQ(r.Inspected("EditorCanvas/" + paths.panel, "PopUpDetails")["isActive"], true) << "the offer is shown";
+  if (offer == Offer::Template) {
+    // The offered card (light, at the preview's top) is on show only once it is unlocked.
+    const double card = Brightness(end, 0.3, 0.19, 0.7, 0.3) / Brightness(before, 0.3, 0.19, 0.7, 0.3);
+    if (rewarded) EXPECT_GT(card, 1.5) << "the unlocked template is on show";
+    else EXPECT_LT(card, 1.2) << "the offered template is not left in the preview";
+  }
+  for (const char* p : kPopUps)
+    EXPECT_EQ(r.Inspected(std::string("EditorCanvas/") + p, "PopUpDetails", p == paths.panel ? 1 : 0)["isActive"],
+              notLoaded && std::string(p) == "AdNotLoadedPanel")
+        << p;
+  if (notLoaded) EXPECT_EQ(r.Inspected("EditorCanvas/AdNotLoadedPanel", "PopUpDetails", 1)["isActive"], false);
+
+  // The keys written, the watermark's state.
+  const Json selection = r.Inspected("ExportController", "ExportController");
+  const Json button = r.lines[r.IndexOf([](const Json& l) { return l.value("inspect", "") == kWatermarkButton; })];
+  if (offer == Offer::Watermark) {
+    EXPECT_EQ(selection["shouldRemoveWatermark"], rewarded);
+    EXPECT_EQ(button["object"]["active"], !rewarded);
+  } else {
+    EXPECT_EQ(selection["shouldRemoveWatermark"], false);
+    EXPECT_EQ(button["object"]["active"], true);
+    const int at = r.IndexOfKey("pref");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(r.lines[at]["value"], rewarded ? Json(1) : Json(nullptr)) << paths.key;
+    if (!paths.unlocked.empty()) EXPECT_EQ(r.Logged(paths.unlocked), rewarded);
+    if (!paths.lockMark.empty()) {
+      const int at = r.IndexOf([&](const Json& l) { return l.value("inspect", "") == paths.lockMark; });
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(r.lines[at]["object"]["active"], !rewarded) << "the card's lock";
+    }
+  }
+
+  // No reward handler left on either network.
+  const Json a = r.Inspected("ADManager/GoogleAds", "GoogleADHandlers")["runtime"];
+  const Json fb = r.Inspected("ADManager/FaceBookAds", "FacebookManager")["runtime"];
+  for (const char* e : {"DoRewardByUnlockingEffect", "DoRewardToUserWaterMark", "onRewardAdLoaded", "onRewardAdFailedToLoad"})
+    EXPECT_EQ(a[e], 0) << "A " << e;
+  for (const char* e : {"DoRewardByUnlockingEffect", "DoRewardToUserWaterMark", "onInterstitialAdLoaded",
+                        "onInterstitialAdFailedToLoad"})
+    EXPECT_EQ(fb[e], 0) << "B " << e;
+
+  // The ad as the network saw it, up to the end of the row.
+  const int rowEnd = r.IndexOf([](const Json& l) { return l.value("inspect", "") == "ADManager/FaceBookAds"; });
+  int loads = 0, shows = 0, loaded = 0;
+  for (int i = 0; i < rowEnd; ++i) {
+    const Json& l = r.lines[i];
+    if (!l.contains("ad") || l.value("network", "") != (b ? "B" : "A") || l.value("format", "") != format) continue;
+    loads += l["ad"] == "load";
+    loaded += l["ad"] == "loaded";
+    shows += l["ad"] == "show" && !l.contains("message");
+  }
+  EXPECT_EQ(loads, requested ? 1 : 0);
+  EXPECT_EQ(shows, shown ? 1 : 0);
+  if (outcome == Outcome::CancelLoading) EXPECT_EQ(loaded, 1) << "the ad answers after the cancel and is not shown";
+
+  // The log lines of the flow.
+  auto count = [&](const std::string& text) {
+    int n = 0;
+    for (auto& l : r.log) n += l.find(text) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count(std::string(" Requesting for reward ad.! ") + (b ? "Facebook" : "Google")), requested ? 1 : 0);
+  EXPECT_EQ(count("Rewarding to user.!"), rewarded && offer != Offer::Watermark ? 1 : 0);
+  if (!b) EXPECT_EQ(r.Logged("User is rewarded.!"), outcome == Outcome::Watched);
+  if (outcome == Outcome::Destroyed) {
+    EXPECT_TRUE(r.Logged("Interstitial activity destroyed without being closed first."));
+    EXPECT_TRUE(r.Logged("Game should resume."));
+  }
+  if (outcome == Outcome::NoFill || outcome == Outcome::NoFillRewarded)
+    EXPECT_TRUE(r.Logged(b ? "Interstitial ~Facebook ad failed to load with error: No fill"
+                           : "HandleRewardedAdFailedToLoad event received with message: No fill"));
+
+  // The export's interstitial was watched and closed, and rewarded nothing:
+  // no key, no watermark removal renewed (a removal lasts one export).
+  if (!exported) return;
+  int exportCloses = 0;
+  for (size_t i = rowEnd; i < r.lines.size(); ++i)
+    exportCloses += r.lines[i].value("ad", "") == "closed" && r.lines[i].value("network", "") == "B";
+  EXPECT_EQ(exportCloses, 1) << "the export's interstitial is shown and closed";
+  EXPECT_EQ(r.Calls("QuibShareActivity").size(), 1u);
+  if (!paths.key.empty()) {
+    const int at = r.IndexOfKey("pref", 1);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(r.lines[at]["value"], rewarded ? Json(1) : Json(nullptr)) << "after the export";
+  }
+  EXPECT_EQ(r.Inspected("ExportController", "ExportController", 1)["shouldRemoveWatermark"], false);
+  const int again = r.IndexOf([n = 0](const Json& l) mutable { return l.value("inspect", "") == kWatermarkButton && n++ == 1; });
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(r.lines[again]["object"]["active"], true) << "back in the editor the watermark is offered again";
+}
+
+TEST_F(RewardedOffersThroughTheHost, TemplateOfferOnNetworkA) { Rows(Offer::Template, false); }
+TEST_F(RewardedOffersThroughTheHost, TemplateOfferOnNetworkB) { Rows(Offer::Template, true); }
+TEST_F(RewardedOffersThroughTheHost, ThemeOfferOnNetworkA) { Rows(Offer::Theme, false); }
+TEST_F(RewardedOffersThroughTheHost, ThemeOfferOnNetworkB) { Rows(Offer::Theme, true); }
+TEST_F(RewardedOffersThroughTheHost, TransitionOfferOnNetworkA) { Rows(Offer::Transition, false); }
+TEST_F(RewardedOffersThroughTheHost, TransitionOfferOnNetworkB) { Rows(Offer::Transition, true); }
+TEST_F(RewardedOffersThroughTheHost, WatermarkOfferOnNetworkA) { Rows(Offer::Watermark, false); }
+TEST_F(RewardedOffersThroughTheHost, WatermarkOfferOnNetworkB) { Rows(Offer::Watermark, true); }
 
 }  // namespace
 }  // namespace quib::test
