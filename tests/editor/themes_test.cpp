@@ -139,7 +139,7 @@ TEST_F(ThemesTest, UnlockingALockedThemeStoresItSwapsItsButtonsAndAppliesIt) {
   auto& buttons = *card.GetComponent<ThemeButtons>();
   EXPECT_FALSE(buttons.UnLockButtonTransaction->gameObject().activeSelf());
   EXPECT_TRUE(buttons.TransactionButton->gameObject().activeSelf());
-  EXPECT_TRUE(Locked(card));  // the lock mark stays until the strip is built again
+  EXPECT_FALSE(Locked(card));  // nor does it look locked any more
   EXPECT_EQ(ExportController::instance->selectedTheme.Get(), m.lstOFThemePrefab[1]._Prefab->root.get());
   EXPECT_TRUE(Marked(card));
   // The reward then applies it again by id: still one copy, one marked card.
