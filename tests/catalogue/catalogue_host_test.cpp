@@ -53,6 +53,8 @@ bool Near(uint32_t px, uint32_t rgb, int tolerance = 12) {
   return std::abs(R(px) - int(rgb >> 16 & 0xff)) <= tolerance && std::abs(G(px) - int(rgb >> 8 & 0xff)) <= tolerance &&
          std::abs(B(px) - int(rgb & 0xff)) <= tolerance;
 }
+// The sample card's paper, in the preview's upper middle.
+constexpr uint32_t kCardPaper = 0xfef5ea;
 // Pixels of that colour, in the whole picture or in the box given as shares of its size.
 long Count(const engine::Image& img, uint32_t rgb, double left = 0, double top = 0, double right = 1, double bottom = 1) {
   long n = 0;
@@ -304,10 +306,8 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
   EXPECT_GT(Count(Picture("thumb.png"), shaded), 1000);
   const engine::Image shown = Picture("shown.png");
   EXPECT_GT(Count(shown, kThumb), 1000);
-  // The card's paper, in the preview's upper middle.
-  constexpr uint32_t kCard = 0xe9e3d9;
-  EXPECT_EQ(Count(Picture("thumb.png"), kCard, 0.3, 0.2, 0.7, 0.3), 0);
-  EXPECT_GT(Count(shown, kCard, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
+  EXPECT_EQ(Count(Picture("thumb.png"), kCardPaper, 0.3, 0.2, 0.7, 0.3), 0);
+  EXPECT_GT(Count(shown, kCardPaper, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
 }
 
 // The host's user data naming a locked catalogue entry selects it as its
@@ -329,7 +329,7 @@ TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitin
   EXPECT_EQ(selection["shouldLoadPartileFromBundle"], true);
   EXPECT_FALSE(Active(t, button + "/Select"));
   EXPECT_TRUE(Active(t, button + "/Unlock"));
-  EXPECT_GT(Count(Picture("locked.png"), 0xe9e3d9, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
+  EXPECT_GT(Count(Picture("locked.png"), kCardPaper, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
 }
 
 // Off the device nobody delivers a catalogue: the app's own file makes the
@@ -376,7 +376,7 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
     EXPECT_FALSE(Active(t, cover, nth)) << "the loading cover stays";
     EXPECT_EQ(t.Inspected("UnlockParticlePanel", "PopUpDetails", nth)["isActive"], nth == 2);
   }
-  EXPECT_GT(Count(Picture("broken.png"), 0xe9e3d9, 0.3, 0.2, 0.7, 0.3), 4000) << "101's card left the preview";
+  EXPECT_GT(Count(Picture("broken.png"), kCardPaper, 0.3, 0.2, 0.7, 0.3), 4000) << "101's card left the preview";
   EXPECT_TRUE(t.Logged("Bundle file loaded from storage but cannot generate."));
   EXPECT_TRUE(t.Logged("Asset Bundle is null.!"));
   EXPECT_TRUE(t.Logged("Texture Attached to lline renderer"));

@@ -141,6 +141,8 @@ TEST_F(LoadTemplateTest, TheSampleBundleTwiceTakesOneFrameMoreAndShowsTheSamePic
   EXPECT_EQ(preview_->transform().childCount(), 1) << "the first copy is gone";
   // The template draws into the preview texture: its card, not only the clear colour.
   EXPECT_NE(after.Row(after.height / 4)[after.width / 2], after.Row(after.height - 1)[0]);
+  // It clears the texture transparent where it draws nothing, so the theme under it shows.
+  EXPECT_EQ(after.Row(after.height - 1)[0] >> 24, 0u);
 
   // Its material names a shader the app has under another name.
   loader_->ReShaderMapping(*selection_->tempalateBundle);
