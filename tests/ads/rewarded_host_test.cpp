@@ -312,6 +312,10 @@ void RewardedOffersThroughTheHost::Row(Offer offer, bool b, Outcome outcome) {
     const double card = Brightness(end, 0.3, 0.19, 0.7, 0.3) / Brightness(before, 0.3, 0.19, 0.7, 0.3);
     if (rewarded) EXPECT_GT(card, 1.5) << "the unlocked template is on show";
     else EXPECT_LT(card, 1.2) << "the offered template is not left in the preview";
+    // And the choice the export makes agrees: the catalogue template once unlocked, else the built-in one.
+    const Json chosen = r.Inspected("ExportController", "ExportController");
+    EXPECT_EQ(chosen["shouldLoadPartileFromBundle"], rewarded);
+    if (rewarded) EXPECT_EQ(chosen["lyricTemplateToUnlock"], 102);
   }
   for (const char* p : kPopUps)
     EXPECT_EQ(r.Inspected(std::string("EditorCanvas/") + p, "PopUpDetails", p == paths.panel ? 1 : 0)["isActive"],
@@ -406,6 +410,61 @@ TEST_F(RewardedOffersThroughTheHost, TransitionOfferOnNetworkA) { Rows(Offer::Tr
 TEST_F(RewardedOffersThroughTheHost, TransitionOfferOnNetworkB) { Rows(Offer::Transition, true); }
 TEST_F(RewardedOffersThroughTheHost, WatermarkOfferOnNetworkA) { Rows(Offer::Watermark, false); }
 TEST_F(RewardedOffersThroughTheHost, WatermarkOfferOnNetworkB) { Rows(Offer::Watermark, true); }
+
+// The pending ids: a theme offer cancelled leaves its id, and the template
+// offer watched next clears it, so the reward goes to the template.
+TEST_F(RewardedOffersThroughTheHost, ATemplateOfferWatchedAfterACancelledThemeOfferRewardsTheTemplate) {
+  const OfferPaths theme = PathsOf(Offer::Theme), tpl = PathsOf(Offer::Template);
+  std::string script = Launch() + Deliveries(Offer::Template);
+  for (auto& path : theme.open) script += Line({{"click", path}}) + Line({{"advance", 0.6}});
+  script += Line({{"click", theme.cancel}}) + Line({{"advance", 0.7}}) + Line({{"inspect", "ExportController"}}) +
+            Line({{"click", "EditorCanvas/BottomBar/TemplatesButton"}}) + Line({{"advance", 0.3}}) +
+            Line({{"click", tpl.open.back()}}) + Line({{"advance", 0.6}}) + Line({{"click", tpl.watch}}) +
+            Line({{"advance", 1.0}}) + Line({{"pref", tpl.key}}) + Line({{"pref", theme.key}}) +
+            Line({{"inspect", "ExportController"}});
+  HostTranscript r = Host({"--log", "--screen", "180x320"}, script);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+  EXPECT_EQ(r.Inspected("ExportController", "ExportController")["themeToUnlock"], 54) << "a cancel leaves the pending id";
+  EXPECT_EQ(r.lines[r.IndexOfKey("pref", 0)]["value"], 1);
+  EXPECT_EQ(r.lines[r.IndexOfKey("pref", 1)]["value"], nullptr);
+  EXPECT_TRUE(r.Logged(" Unlocking template !!!! :- 102"));
+  const Json after = r.Inspected("ExportController", "ExportController", 1);
+  EXPECT_EQ(after["themeToUnlock"], 0);
+  // The unlocked template is then chosen, and its load records it as the one on show.
+  EXPECT_EQ(after["lyricTemplateToUnlock"], 102);
+  EXPECT_EQ(after["shouldLoadPartileFromBundle"], true);
+}
+
+// Off the device no network exists: the watermark watch removes the
+// watermark at once, a theme watch leaves the ad-loading pop-up up until the
+// user cancels it; neither asks for an ad.
+TEST_F(RewardedOffersThroughTheHost, OffTheDeviceNothingIsRequested) {
+  const OfferPaths watermark = PathsOf(Offer::Watermark), theme = PathsOf(Offer::Theme);
+  const std::string loading = "EditorCanvas/AdLoadingPanel";
+  const std::string cancel = "EditorCanvas/AdLoadingPanel/AdLoadingPanelBox/AdLoadingCancel";
+  std::string script = Launch(false) + Line({{"advance", 0.2}});
+  for (const OfferPaths* o : {&watermark, &theme}) {
+    for (size_t i = 0; i < o->open.size(); ++i)
+      script += Line({{"click", o->open[i]}}) + Line({{"advance", i + 1 < o->open.size() ? 0.3 : 0.6}});
+    script += Line({{"click", o->watch}}) + Line({{"advance", 1.0}}) + Line({{"inspect", loading}}) +
+              Line({{"inspect", "ExportController"}}) + Line({{"click", cancel}}) + Line({{"advance", 0.7}}) +
+              Line({{"inspect", loading}});
+  }
+  script += Line({{"pref", theme.key}});
+  HostTranscript r = Host({"--standalone", "--log", "--screen", "180x320"}, script);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+  EXPECT_EQ(r.IndexOfKey("ad"), -1) << "no ad line off the device";
+  for (int flow : {0, 1}) {
+    SCOPED_TRACE(flow ? "theme" : "watermark");
+    EXPECT_EQ(r.Inspected(loading, "PopUpDetails", 2 * flow)["isActive"], true) << "left up until cancelled";
+    EXPECT_EQ(r.Inspected(loading, "PopUpDetails", 2 * flow + 1)["isActive"], false);
+    EXPECT_EQ(r.Inspected("ExportController", "ExportController", flow)["shouldRemoveWatermark"], true);
+  }
+  EXPECT_EQ(r.lines[r.IndexOfKey("pref")]["value"], nullptr);
+  EXPECT_FALSE(r.Logged("Rewarding to user.!"));
+}
 
 }  // namespace
 }  // namespace quib::test
