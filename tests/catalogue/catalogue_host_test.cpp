@@ -38,6 +38,9 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
+// The app's own catalogue, written at configure time: 101 ready, 102 locked.
+std::string SampleCatalogue() { return Read(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json"); }
+
 std::string Msg(const std::string& to, const std::string& method, const std::string& arg) {
   return Json{{"to", to}, {"method", method}, {"arg", arg}}.dump() + "\n";
 }
@@ -108,6 +111,12 @@ class CatalogueHostTest : public test::HostScriptTest {
     return Launch() + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
            Msg("AudioHelperMain", "GetSelectedMusic", Json{{"soundpath", song_}, {"lyrics", "[00:00.20]hello there\n"}}.dump()) +
            Line({{"advance", 0.3}}) + Line({{"click", "EditorCanvas/BottomBar/TemplatesButton"}}) + Line({{"advance", 0.3}});
+  }
+  // The host's choice: template `id`, the song, the sample photo, no theme.
+  std::string UserData(int id) const {
+    const Json user = {{"TemplateId", id}, {"sound", song_}, {"image", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-photo.jpg"},
+                       {"ThemeId", "-1"}, {"lyricsContent", "[00:00.20]hello there\n"}};
+    return Msg("CategoryManagement", "OnLoadUserData", user.dump());
   }
   std::vector<std::string> HostArgs() const { return {"--log", "--screen", "360x640", "--thumb-dir", (files_ / "thumbs").string()}; }
   std::string Shot(const std::string& name) const { return Line({{"screenshot", (files_ / name).string()}}); }
@@ -314,13 +323,11 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
 // select button would: the template is on show and waits in the selection
 // for its unlock, while its button still offers only the unlock.
 TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitingItsUnlock) {
-  const std::string sample = Read(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
+  const std::string sample = SampleCatalogue();
   ASSERT_TRUE(Json::parse(sample)["LyricsTemplates"][1]["isLocked"].get<bool>());
-  const Json user = {{"TemplateId", 102}, {"sound", song_}, {"image", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-photo.jpg"},
-                     {"ThemeId", "-1"}, {"lyricsContent", "[00:00.20]hello there\n"}};
   const std::string button = std::string(kStrip) + "/2";  // 102's priority
   const auto t = Host(HostArgs(), Launch() + Msg("LoadJsonData", "LoadJson", sample) +
-                                      Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Line({{"advance", 1.5}}) +
+                                      UserData(102) + Line({{"advance", 1.5}}) +
                                       Line({{"inspect", "ExportController"}}) + Line({{"inspect", button + "/Select"}}) +
                                       Line({{"inspect", button + "/Unlock"}}) + Shot("locked.png"));
   ASSERT_EQ(t.err, "");
@@ -350,7 +357,7 @@ TEST_F(CatalogueHostTest, StandaloneTheStripComesFromTheAppsOwnCatalogueFile) {
 // for nothing and opens no dialog; the unlock press on the locked 102 opens
 // the unlock dialog and names 102 as the one to unlock.
 TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTemplateOnShow) {
-  Json catalogue = Json::parse(Read(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json"));
+  Json catalogue = Json::parse(SampleCatalogue());
   const fs::path broken = files_ / "bundles" / "broken.bundle";
   std::ofstream(broken) << "not a bundle";
   for (int id : {20, 21}) {
@@ -358,14 +365,12 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
                                             {"prefbName", "SunriseCard"}, {"NewFlag", "1"}, {"isLocked", id == 21}});
     catalogue["orderList"].push_back({{"uniqueId", id}, {"priorityIndex", id}});
   }
-  const Json user = {{"TemplateId", 101}, {"sound", song_}, {"image", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-photo.jpg"},
-                     {"ThemeId", "-1"}, {"lyricsContent", "[00:00.20]hello there\n"}};
   const std::string strip = kStrip, cover = "PreviewLoadingPanel";
   const std::string state = Line({{"inspect", "ExportController"}}) + Line({{"inspect", cover}}) +
                             Line({{"inspect", "UnlockParticlePanel"}});
   const auto t = Host(HostArgs(),
                       Launch() + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
-                          Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Line({{"advance", 1.3}}) +
+                          UserData(101) + Line({{"advance", 1.3}}) +
                           Line({{"click", strip + "/20/Select"}}) + Line({{"advance", 0.5}}) + state + Shot("broken.png") +
                           Line({{"click", strip + "/21/Unlock"}}) + Line({{"advance", 0.5}}) + state +
                           Line({{"click", strip + "/2/Unlock"}}) + Line({{"advance", 1}}) + state);
