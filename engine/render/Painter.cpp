@@ -338,7 +338,7 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
   }
   Quad q = quad;
   q.source = {};
-  DrawImage(white, q, o);
+  Draw({white.get(), white, true}, q, o);
 }
 
 Painter::Source Painter::Effected(Source s, const Quad& quad, const DrawOptions& options, ShaderKind kind,
@@ -588,6 +588,8 @@ bool Painter::ComposeBilinear(const Source& source, const Placement& p, const Im
   for (int i = 0; i < 4; ++i) paint.factors[i] = static_cast<uint16_t>(std::lround(channels[i] * 256));
   paint.additive = blend == BlendMode::Additive;
   paint.padEdges = p.axisAligned;
+  // Halved copies of one colour are that colour; an effected copy is not the source.
+  paint.uniform = source.uniform && !scaled;
   const Box& box = p.box;
   ForBands(renderer_.Bands(), box.y0, box.y1, 32, [&](int y0, int y1) {
     BlendBilinear(from, fx, fy, fw, fh, inverse, target_, box.x0, y0, box.x1, y1, paint);

@@ -134,6 +134,7 @@ class Painter {
   struct Source {
     const Image* image = nullptr;
     ImagePtr shared;  // set when the picture may be cached
+    bool uniform = false;  // one colour throughout: a filled rectangle's picture
   };
   void Draw(Source source, const Quad& quad, const DrawOptions& options);
   // Compose's steps: geometry, the radial mask, the cached pre-scaled copy,

@@ -107,6 +107,15 @@ inline void PaintOne(const Sampler& s, const Tap& t, uint32_t* out, __m128i fact
   *out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, zero)));
 }
 
+// Words of two sampled pixels onto the target's two.
+inline void PaintTwoWords(__m128i words, uint32_t* out, __m128i factors, bool tinted, bool additive) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i p = Paint(
+      words, [&] { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero); }, factors,
+      tinted, additive);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(p, zero));
+}
+
 // Two pixels whose taps lie inside the crop.
 inline void PaintTwo(const Sampler& s, const Tap* t, uint32_t* out, __m128i factors, bool tinted, bool additive) {
   const __m128i zero = _mm_setzero_si128();
@@ -121,16 +130,43 @@ inline void PaintTwo(const Sampler& s, const Tap* t, uint32_t* out, __m128i fact
   };
   const __m128i a = horizontal(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), t[0]);
   const __m128i b = horizontal(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), t[1]);
-  const __m128i p = Paint(
-      _mm_packs_epi32(a, b), [&] { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero); },
-      factors, tinted, additive);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(p, zero));
+  PaintTwoWords(_mm_packs_epi32(a, b), out, factors, tinted, additive);
+}
+
+// Two pixels of a translation by whole pixels: each tap is its own pixel
+// (zero weights), so the sampling is skipped.
+inline void CopyTwo(const Sampler& s, const Tap* t, uint32_t* out, __m128i factors, bool tinted, bool additive) {
+  const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.Row(t[0].v) + t[0].u));
+  PaintTwoWords(_mm_unpacklo_epi8(pixels, _mm_setzero_si128()), out, factors, tinted, additive);
 }
 
 #define QUIB_AVX2 __attribute__((target("avx2")))
 
 QUIB_AVX2 inline __m256i Broadcast2x16(int low, int high) {
   return _mm256_set_m128i(_mm_set1_epi16(short(high)), _mm_set1_epi16(short(low)));
+}
+
+// Words of four sampled pixels (0 1 | 2 3) onto the target's four.
+QUIB_AVX2 inline void PaintFourWords(__m256i p, uint32_t* out, const uint16_t f[4], bool tinted, bool additive) {
+  const __m256i c128 = _mm256_set1_epi16(128);
+  if (tinted) {
+    const __m256i factors = _mm256_setr_epi16(f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3],
+                                              f[0], f[1], f[2], f[3]);
+    p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, factors), c128), 8);
+  }
+  auto target = [&]() QUIB_AVX2 { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out))); };
+  if (additive) {
+    p = _mm256_adds_epu16(p, target());
+  } else if ((uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(p, _mm256_set1_epi16(255)))) & 0xc0c0c0c0u) !=
+             0xc0c0c0c0u) {
+    // Opaque samples (most of a photo) cover what lies beneath.
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xff), 0xff);
+    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(target(), _mm256_sub_epi16(_mm256_set1_epi16(255), a)), c128);
+    k = _mm256_srli_epi16(_mm256_add_epi16(k, _mm256_srli_epi16(k, 8)), 8);
+    p = _mm256_add_epi16(p, k);
+  }
+  const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(p, p), _MM_SHUFFLE(3, 1, 2, 0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
 }
 
 // Four pixels whose taps lie inside the crop: pixels 0 and 2 in the low
@@ -159,25 +195,18 @@ QUIB_AVX2 void PaintFour(const Sampler s, const Tap* t, uint32_t* out, const uin
   even = _mm256_srli_epi32(_mm256_add_epi32(even, round), 14);
   odd = _mm256_srli_epi32(_mm256_add_epi32(odd, round), 14);
   // Lane-wise packing puts the pixels in order: 0 1 | 2 3.
-  __m256i p = _mm256_packs_epi32(even, odd);
-  if (tinted) {
-    const __m256i factors = _mm256_setr_epi16(f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3],
-                                              f[0], f[1], f[2], f[3]);
-    p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, factors), c128), 8);
-  }
-  auto target = [&]() QUIB_AVX2 { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out))); };
-  if (additive) {
-    p = _mm256_adds_epu16(p, target());
-  } else if ((uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(p, _mm256_set1_epi16(255)))) & 0xc0c0c0c0u) !=
-             0xc0c0c0c0u) {
-    // Opaque samples (most of a photo) cover what lies beneath.
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xff), 0xff);
-    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(target(), _mm256_sub_epi16(_mm256_set1_epi16(255), a)), c128);
-    k = _mm256_srli_epi16(_mm256_add_epi16(k, _mm256_srli_epi16(k, 8)), 8);
-    p = _mm256_add_epi16(p, k);
-  }
-  const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(p, p), _MM_SHUFFLE(3, 1, 2, 0));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+  PaintFourWords(_mm256_packs_epi32(even, odd), out, f, tinted, additive);
+}
+
+// Four pixels of a translation by whole pixels, the sampling skipped.
+QUIB_AVX2 void CopyFour(const Sampler s, const Tap* t, uint32_t* out, const uint16_t f[4], bool tinted,
+                        bool additive) {
+  const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Row(t[0].v) + t[0].u));
+  PaintFourWords(_mm256_cvtepu8_epi16(pixels), out, f, tinted, additive);
+}
+
+QUIB_AVX2 void UniformFour(uint32_t pixel, uint32_t* out, const uint16_t f[4], bool tinted, bool additive) {
+  PaintFourWords(_mm256_cvtepu8_epi16(_mm_set1_epi32(int(pixel))), out, f, tinted, additive);
 }
 
 bool Tinted(const BilinearPaint& paint) {
@@ -225,15 +254,38 @@ bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cro
   const Sampler s{source.pixels.data() + static_cast<size_t>(cropY) * source.stride + static_cast<size_t>(cropX) * 4,
                   source.stride, cropW, cropH, paint.padEdges};
   const bool tinted = Tinted(paint);
+  // A pre-scaled copy lands on whole pixels unscaled: its taps carry zero
+  // weights, so the same pixels come without the sampling. A uniform crop
+  // gives its one pixel at every inside tap.
+  const bool shift = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
+                     m.y0 == std::floor(m.y0);
+  const uint32_t pixel = *s.Row(0);
   if (path == BilinearPath::Avx2 && BestBilinearPath() == BilinearPath::Avx2) {
-    Rows<4>(s, m, target, x0, y0, x1, y1, paint,
-            [&](const Tap* t, uint32_t* out) { PaintFour(s, t, out, paint.factors, tinted, paint.additive); });
+    if (paint.uniform) {
+      Rows<4>(s, m, target, x0, y0, x1, y1, paint,
+              [&](const Tap*, uint32_t* out) { UniformFour(pixel, out, paint.factors, tinted, paint.additive); });
+    } else if (shift) {
+      Rows<4>(s, m, target, x0, y0, x1, y1, paint,
+              [&](const Tap* t, uint32_t* out) { CopyFour(s, t, out, paint.factors, tinted, paint.additive); });
+    } else {
+      Rows<4>(s, m, target, x0, y0, x1, y1, paint,
+              [&](const Tap* t, uint32_t* out) { PaintFour(s, t, out, paint.factors, tinted, paint.additive); });
+    }
   } else {
     const __m128i factors = _mm_setr_epi16(short(paint.factors[0]), short(paint.factors[1]), short(paint.factors[2]),
                                            short(paint.factors[3]), short(paint.factors[0]), short(paint.factors[1]),
                                            short(paint.factors[2]), short(paint.factors[3]));
-    Rows<2>(s, m, target, x0, y0, x1, y1, paint,
-            [&](const Tap* t, uint32_t* out) { PaintTwo(s, t, out, factors, tinted, paint.additive); });
+    const __m128i words = _mm_unpacklo_epi8(_mm_set1_epi32(int(pixel)), _mm_setzero_si128());
+    if (paint.uniform) {
+      Rows<2>(s, m, target, x0, y0, x1, y1, paint,
+              [&](const Tap*, uint32_t* out) { PaintTwoWords(words, out, factors, tinted, paint.additive); });
+    } else if (shift) {
+      Rows<2>(s, m, target, x0, y0, x1, y1, paint,
+              [&](const Tap* t, uint32_t* out) { CopyTwo(s, t, out, factors, tinted, paint.additive); });
+    } else {
+      Rows<2>(s, m, target, x0, y0, x1, y1, paint,
+              [&](const Tap* t, uint32_t* out) { PaintTwo(s, t, out, factors, tinted, paint.additive); });
+    }
   }
   return true;
 }

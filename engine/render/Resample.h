@@ -22,6 +22,9 @@ struct BilinearPaint {
   // end on whole pixels); otherwise they are transparent, so a turned
   // picture's edges fade over one pixel.
   bool padEdges = false;
+  // Every pixel of the crop is the same (a filled rectangle's white picture):
+  // taps inside it give that pixel, unsampled.
+  bool uniform = false;
 };
 
 enum class BilinearPath { Sse2, Avx2 };

@@ -117,5 +117,48 @@ INSTANTIATE_TEST_SUITE_P(Draws, BilinearCases,
                                          Case{"ScaledAdded", 0, 1.5, {1, 1, 1, 0.4f}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two shortcuts skip the sampling: a pre-scaled copy landing on whole
+// pixels, and a picture of one colour (a filled rectangle). Neither may
+// change a pixel: each must draw exactly what the sampling draws, inside the
+// picture and along its edges, padded or not. A shift off by a millionth of a
+// pixel takes the same taps through the sampling.
+TEST(BilinearShortcuts, DrawExactlyWhatTheSamplingDraws) {
+  const Image sprite = Sprite(37, 29);
+  const Image white = Solid(41, 33, Argb(255, 255, 255, 255));
+  const Image background = Solid(53, 47, Argb(255, 60, 90, 120));
+  const Affine turned = (Affine::Translate(26, 23) * Affine::Rotate(-4) * Affine::Translate(-20.5, -16.5)).Inverse();
+  const struct {
+    const char* name;
+    const Image& source;
+    Affine shortcut, sampled;
+    bool uniform;
+  } draws[] = {{"shift", sprite, Affine::Translate(-7, -9), Affine::Translate(-7 + 1e-6, -9 - 1e-6), false},
+               {"uniform", white, turned, turned, true}};
+  const struct {
+    Color tint;
+    bool additive, pad;
+  } paints[] = {{{1, 1, 1, 0.55f}, false, true}, {{0.3f, 1, 0.6f, 1}, false, false}, {{1, 1, 1, 1}, false, true},
+                {{0.8f, 0.9f, 1, 0.7f}, true, false}, {{0, 0, 0, 0.35f}, false, false}};
+  for (const auto& d : draws)
+    for (const auto& c : paints) {
+      BilinearPaint paint;
+      const float channels[4] = {c.tint.b * c.tint.a, c.tint.g * c.tint.a, c.tint.r * c.tint.a, c.tint.a};
+      for (int i = 0; i < 4; ++i) paint.factors[i] = static_cast<uint16_t>(std::lround(channels[i] * 256));
+      paint.additive = c.additive;
+      paint.padEdges = c.pad;
+      for (BilinearPath path : {BilinearPath::Sse2, BestBilinearPath()}) {
+        Image quick = background, sampled = background;
+        BilinearPaint fast = paint;
+        fast.uniform = d.uniform;
+        // The box reaches past the picture on every side.
+        ASSERT_TRUE(BlendBilinear(d.source, 0, 0, d.source.width, d.source.height, d.shortcut, quick, 1, 2, 50, 45,
+                                  fast, path));
+        BlendBilinear(d.source, 0, 0, d.source.width, d.source.height, d.sampled, sampled, 1, 2, 50, 45, paint, path);
+        EXPECT_EQ(MaxDiff(quick, sampled), 0) << d.name << " additive " << c.additive << " pad " << c.pad;
+        EXPECT_GT(MaxDiff(quick, background), 20) << d.name;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace engine
