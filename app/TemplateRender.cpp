@@ -33,13 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPhotoLayer = 9;
-
 // The editor's preview without its screen around it: the song source with
-// the beat analyser on the onset level, the preview camera drawing the
-// photos into the preview texture (the templates' cameras draw over them),
-// that texture over the whole screen, and the template loader with its
-// container outside any canvas.
+// the beat analyser on the onset level, the photos on the screen under the
+// preview texture as the editor's themes are (the templates' cameras clear
+// that texture transparent and draw into it), that texture over the whole
+// screen, and the template loader with its container outside any canvas.
 const char* const kStage = R"({"name": "template-stage", "objects": [
   {"name": "Shell", "components": [{"type": "Transform"}, {"type": "ExportController"},
     {"type": "LoggerHelper"}, {"type": "PlayerPrefsHelper"}]},
@@ -49,12 +47,11 @@ const char* const kStage = R"({"name": "template-stage", "objects": [
   {"name": "PreviewCamera", "components": [{"type": "Transform"},
     {"type": "Camera", "id": 2, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1], "orthographicSize": 6.4,
      "cullingMask": 512, "depth": 0}]},
-  {"name": "Photos", "layer": 9, "id": 6, "components": [{"type": "RectTransform", "sizeDelta": [720, 1280]},
-    {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "worldCamera": {"ref": 2}},
-    {"type": "CanvasScaler", "referenceResolution": [720, 1280]}]},
   {"name": "Screen", "layer": 5, "components": [{"type": "RectTransform", "sizeDelta": [720, 1280]},
     {"type": "Canvas", "renderMode": "ScreenSpaceOverlay"}, {"type": "CanvasScaler", "referenceResolution": [720, 1280]}],
    "children": [
+    {"name": "Photos", "layer": 5, "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]},
     {"name": "Preview", "layer": 5, "components": [
       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
       {"type": "RawImage", "id": 3, "raycastTarget": false}]},
@@ -95,7 +92,7 @@ class Slideshow {
       const engine::Sprite::Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
       auto sprite = engine::SpriteAsset::Create(texture, whole, {0.5f, 0.5f});
       engine::GameObject* photo = e.CreateObject(fs::path(path).filename().string(), &canvas->transform(), true);
-      photo->layer = kPhotoLayer;
+      photo->layer = canvas->layer;
       photo->AddComponent<engine::UiImage>()->sprite = sprite;
       auto* fit = photo->AddComponent<engine::AspectRatioFitter>();
       fit->aspectMode = engine::AspectMode::EnvelopeParent;

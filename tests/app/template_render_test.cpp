@@ -16,6 +16,7 @@
 #include "app/SceneCommand.h"
 #include "engine/core/Log.h"
 #include "tests/support/Capture.h"
+#include "tests/support/PhotoFiles.h"
 #include "tests/support/SyntheticSongs.h"
 
 namespace quib::app {
@@ -177,6 +178,37 @@ TEST_F(TemplateRenderTool, ABundlesTemplateStepsItsLinesThroughTheirSlots) {
     for (int slot = 0; slot < 4; ++slot)
       if (slot == line) EXPECT_GT(ink[slot], 300) << "the due line shows in its slot";
       else EXPECT_EQ(ink[slot], 0) << "slot " << slot << " is empty";
+  }
+}
+
+// The photos show under either kind of template (whose camera clears its
+// texture transparent), one after the other over the song.
+TEST_F(TemplateRenderTool, ThePhotosShowUnderTheTemplateInTurn) {
+  const quibtest::Song song = quibtest::LoudElectronic();
+  quibtest::WriteWav(dir_ / "song.wav", song);
+  std::string photos;
+  for (const auto& [name, argb] : {std::pair{"red.png", 0xffe02020u}, {"green.png", 0xff20c040u}}) {
+    quib::test::Pattern flat{16, 16, std::vector<uint32_t>(256, argb)};
+    quib::test::WriteBytes((dir_ / name).string(), quib::test::EncodePhoto(flat, quib::test::PhotoFormat::Png));
+    photos += (photos.empty() ? "" : ",") + (dir_ / name).string();
+  }
+  const double early = 2, late = std::floor(song.Seconds()) - 2;
+  for (const std::string& file : {template_, std::string(QUIB_SAMPLE_BUNDLE)}) {
+    SCOPED_TRACE(file);
+    fs::remove_all(dir_ / "out");
+    std::vector<std::string> args = {"render", file, "--audio", (dir_ / "song.wav").string(), "--photos", photos,
+                                     "--at", std::to_string(early), "--at", std::to_string(late),
+                                     "--out", (dir_ / "out").string()};
+    std::ostringstream o, e;
+    ASSERT_EQ(RunSceneCommand(args, o, e), 0) << e.str();
+    // Low in the frame, where neither template draws.
+    for (const auto& [t, red] : {std::pair{early, true}, {late, false}}) {
+      Png at(dir_ / "out" / At(std::round(t * 1000) / 1000));
+      ASSERT_TRUE(at.ok());
+      const Rgb c = at.At(360, 1180);
+      EXPECT_GT(red ? c.r : c.g, 150) << t << " s: " << c.r << "," << c.g << "," << c.b;
+      EXPECT_LT(red ? c.g : c.r, 80) << t << " s: " << c.r << "," << c.g << "," << c.b;
+    }
   }
 }
 
