@@ -109,7 +109,8 @@ struct HostCommand {
     cli.Choice("--ad-network", {"A", "B"},
                "the network the launch chooses for banners and rewarded ads (default A, as the device does)",
                o.adNetwork);
-    cli.Text("--ad-ids", "FILE", "the live ad unit ids (a JSON file outside the repository; default $QUIB_AD_IDS)",
+    cli.Text("--ad-ids", "FILE", "the installation's ad setting: live unit ids, test devices, failed-ad reward (a JSON file outside the "
+             "repository; default $QUIB_AD_IDS)",
              o.adIds);
     cli.Flag("--list", "print every method a host message can reach and exit", o.list);
   }

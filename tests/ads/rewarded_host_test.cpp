@@ -90,6 +90,32 @@ TEST_F(AdsHostTest, TheRunChoosesTheNetworkAndEachSdkHearsItsTestDevices) {
   EXPECT_THROW(app::ParseHostOptions({"--ad-network", "C"}), std::invalid_argument);
 }
 
+// With test ids off, a request names the setting's live id; with none set
+// for a format, nothing is requested and the log says why.
+TEST_F(AdsHostTest, LiveUnitIdsComeFromTheSetting) {
+  struct Case {
+    const char* network;
+    const char* unit;  // the banner's live id in the setting; none when null
+  } cases[] = {{"A", "live-banner-a"}, {"B", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.network);
+    fs::remove_all(data_);
+    Json setting = {{"isTestEnabled", false}};
+    if (c.unit) setting[std::string(c.network) == "A" ? "GoogleBannerId" : "FacebookBannerId"] = c.unit;
+    HostTranscript r = Host({"--log", "--screen", "180x320", "--ad-network", c.network, "--ad-ids", Setting(setting)},
+                            Launch());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto banner = AdLines(r, c.network, "banner");
+    if (c.unit) {
+      ASSERT_FALSE(banner.empty());
+      EXPECT_EQ(banner[0]["unit"], c.unit);
+    } else {
+      EXPECT_TRUE(banner.empty());
+      EXPECT_TRUE(r.Logged("Ads: no live unit id for the network B banner; nothing requested"));
+    }
+  }
+}
+
 // --- the rewarded offers, as the user goes through them ---
 
 enum class Offer { Template, Theme, Transition, Watermark };

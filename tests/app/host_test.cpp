@@ -290,7 +290,7 @@ TEST_F(HostTest, WatermarkOfferWatchedThroughTheHost) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.driver);
     std::filesystem::remove_all(data_);
-    HostRun r = Host({"--log", "--ads", c.ads},
+    HostRun r = Host({"--log", "--screen", "180x320", "--ads", c.ads},
                      "{\"advance\": 0.2}\n"
                      "{\"to\": \"LaunchApp\", \"method\": \"CallQuibAndroidScreen\", \"arg\": \"ok\"}\n"
                      "{\"advance\": 0.5}\n"
