@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/render/BandPool.h"
+#include "engine/render/BoxFilter.h"
 #include "engine/render/Resample.h"
 
 #if defined(__SSE2__)
@@ -63,7 +64,7 @@ PixmanRef ChannelMask(Color tint) {
 // `shiftX`/`shiftY` move the destination origin by whole pixels, applied in
 // fixed point so the shifted transform samples exactly where the unshifted
 // one does (a pre-scaled copy must match the direct draw bit for bit).
-void SetTransform(pixman_image_t* image, const Affine& dstToSrc, int shiftX = 0, int shiftY = 0) {
+pixman_transform_t PixmanTransform(const Affine& dstToSrc, int shiftX = 0, int shiftY = 0) {
   pixman_transform_t t;
   t.matrix[0][0] = pixman_double_to_fixed(dstToSrc.xx);
   t.matrix[0][1] = pixman_double_to_fixed(dstToSrc.xy);
@@ -74,22 +75,45 @@ void SetTransform(pixman_image_t* image, const Affine& dstToSrc, int shiftX = 0,
   t.matrix[2][0] = 0;
   t.matrix[2][1] = 0;
   t.matrix[2][2] = pixman_fixed_1;
+  return t;
+}
+
+void SetTransform(pixman_image_t* image, const Affine& dstToSrc, int shiftX = 0, int shiftY = 0) {
+  const pixman_transform_t t = PixmanTransform(dstToSrc, shiftX, shiftY);
   pixman_image_set_transform(image, &t);
 }
 
+struct FilterParams {
+  pixman_fixed_t* data = nullptr;
+  int count = 0;
+  FilterParams() = default;
+  FilterParams(const FilterParams&) = delete;
+  FilterParams& operator=(const FilterParams&) = delete;
+  ~FilterParams() { free(data); }
+};
+
 // Bilinear down to three-quarter size; below that a box filter, so strong
-// reductions average their pixels instead of skipping them.
+// reductions average their pixels instead of skipping them. The box
+// filter's parameters, none where bilinear serves.
+void BoxParams(double scaleX, double scaleY, FilterParams& out) {
+  if (scaleX >= 0.75 && scaleY >= 0.75) return;
+  out.data = pixman_filter_create_separable_convolution(
+      &out.count, pixman_double_to_fixed(std::max(1.0, 1.0 / scaleX)),
+      pixman_double_to_fixed(std::max(1.0, 1.0 / scaleY)), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+      PIXMAN_KERNEL_BOX, 1, 1);
+}
+
 void SetFilter(pixman_image_t* image, double scaleX, double scaleY) {
-  if (scaleX >= 0.75 && scaleY >= 0.75) {
+  FilterParams box;
+  BoxParams(scaleX, scaleY, box);
+  if (box.data)
+    pixman_image_set_filter(image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, box.data, box.count);
+  else
     pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    return;
-  }
-  int n = 0;
-  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-      &n, pixman_double_to_fixed(std::max(1.0, 1.0 / scaleX)), pixman_double_to_fixed(std::max(1.0, 1.0 / scaleY)),
-      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
-  pixman_image_set_filter(image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
-  free(params);
+}
+
+BoxFilterSource CropOf(const Image& img, int x, int y, int w, int h) {
+  return {img.pixels.data() + static_cast<size_t>(y) * img.stride + static_cast<size_t>(x) * 4, img.stride, w, h};
 }
 
 bool NearInteger(double v) { return std::abs(v - std::round(v)) < 1e-3; }
@@ -542,12 +566,17 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
   ImagePtr scaled = cache.Find(key, source.shared);
   if (!scaled && cache.Repeats(key, source.shared)) {
     auto made = std::make_shared<Image>(w, h);
-    PixmanRef from = Wrap(*source.image, p.ix, p.iy, p.iw, p.ih);
-    SetTransform(from.get(), m.Inverse(), qb.x0, qb.y0);
-    SetFilter(from.get(), m.xx, m.yy);
-    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
-    PixmanRef to = Wrap(*made);
-    pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0, w, h);
+    FilterParams box;
+    BoxParams(m.xx, m.yy, box);
+    if (!box.data || !BoxFilterFetch(CropOf(*source.image, p.ix, p.iy, p.iw, p.ih), PixmanTransform(m.Inverse(), qb.x0, qb.y0),
+                                     box.data, 0, 0, w, h, made->pixels.data(), made->stride)) {
+      PixmanRef from = Wrap(*source.image, p.ix, p.iy, p.iw, p.ih);
+      SetTransform(from.get(), m.Inverse(), qb.x0, qb.y0);
+      SetFilter(from.get(), m.xx, m.yy);
+      pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
+      PixmanRef to = Wrap(*made);
+      pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0, w, h);
+    }
     scaled = made;
     cache.Store(key, source.shared, scaled);
   }
@@ -623,8 +652,19 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
   // Source pixel = target pixel - offset.
   const int srcOffX = scaled || p.integerBlit ? p.quadBox.x0 : 0, srcOffY = scaled || p.integerBlit ? p.quadBox.y0 : 0;
   const int w = box.x1 - box.x0;
+  // An opaque photo drawn smaller is the box filter's pixels themselves.
+  FilterParams boxFilter;
+  if (!scaled && !p.integerBlit && !radialMask && p.axisAligned && blend == BlendMode::Normal && white && opaque &&
+      tint.a >= 1)
+    BoxParams(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy), boxFilter);
+  const pixman_transform_t boxTransform = PixmanTransform(m.Inverse());
 
   auto band = [&](int y0, int y1) {
+    if (boxFilter.data && BoxFilterFetch(CropOf(img, p.ix, p.iy, p.iw, p.ih), boxTransform, boxFilter.data, box.x0, y0,
+                                         w, y1 - y0, target_.pixels.data() + static_cast<size_t>(y0) * target_.stride +
+                                                         static_cast<size_t>(box.x0) * 4,
+                                         target_.stride))
+      return;
     const PixmanRef src = sourceImage();
     const PixmanRef dst = Wrap(target_);
     const PixmanRef coverage = radialMask ? Wrap(*radialMask) : PixmanRef();

@@ -1,0 +1,114 @@
+// The box filter for pictures drawn smaller against pixman's own separable
+// convolution: the same pixels, at every scale, offset and edge.
+
+#include "engine/render/BoxFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "tests/support/Pictures.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::test;
+
+// Busy premultiplied pixels: neighbours differ, alpha varies.
+Image Busy(int w, int h) {
+  Image img(w, h);
+  uint32_t seed = 12345;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int a = (x + y) % 5 ? 255 : int(seed >> 24);
+      img.Row(y)[x] = Argb(a, int(seed >> 8 & 0xff) * a / 255, int(seed >> 16 & 0xff) * a / 255, (x * 7 + y) % 256 * a / 255);
+    }
+  return img;
+}
+
+struct Case {
+  const char* name;
+  double scaleX, scaleY;   // target size / source size
+  double offsetX, offsetY;  // where the source's origin lands, in target pixels
+  int iterX, iterY;         // the composite's first source coordinates
+  int w, h;                 // pixels fetched
+};
+
+class BoxFilterCases : public testing::TestWithParam<Case> {};
+
+TEST_P(BoxFilterCases, GivesPixmansPixels) {
+  const Case& c = GetParam();
+  const Image src = Busy(97, 61);
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  t.matrix[0][0] = pixman_double_to_fixed(1 / c.scaleX);
+  t.matrix[0][2] = pixman_double_to_fixed(-c.offsetX / c.scaleX);
+  t.matrix[1][1] = pixman_double_to_fixed(1 / c.scaleY);
+  t.matrix[1][2] = pixman_double_to_fixed(-c.offsetY / c.scaleY);
+  int n = 0;
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+      &n, pixman_double_to_fixed(1 / c.scaleX), pixman_double_to_fixed(1 / c.scaleY), PIXMAN_KERNEL_BOX,
+      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
+
+  Image expected(c.w, c.h);
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, src.width, src.height,
+                                               reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(src.pixels.data())),
+                                               src.stride);
+  pixman_image_t* d = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, c.w, c.h, reinterpret_cast<uint32_t*>(expected.pixels.data()), expected.stride);
+  pixman_image_set_transform(s, &t);
+  pixman_image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+  pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
+  pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, c.iterX, c.iterY, 0, 0, 0, 0, c.w, c.h);
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+
+  const BoxFilterSource from{src.pixels.data(), src.stride, src.width, src.height};
+  for (bool vector : {true, false}) {
+    Image got(c.w, c.h);
+    const bool drawn = vector ? BoxFilterFetch(from, t, params, c.iterX, c.iterY, c.w, c.h, got.pixels.data(), got.stride)
+                              : BoxFilterFetchScalar(from, t, params, c.iterX, c.iterY, c.w, c.h, got.pixels.data(),
+                                                     got.stride);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(MaxDiff(got, expected), 0) << (vector ? "vector" : "scalar");
+  }
+  free(params);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, BoxFilterCases,
+    testing::Values(
+        // A photo filling the screen at two thirds, as the slideshow draws it.
+        Case{"TwoThirds", 0.667, 0.667, 0, 0, 0, 0, 64, 40},
+        // Beat scales just above it, off whole pixels, the edges repeated on every side.
+        Case{"BeatScaleOffset", 0.69, 0.69, -3.4, -2.7, 0, 0, 72, 46},
+        Case{"Half", 0.5, 0.5, 0.25, 0.75, 0, 0, 50, 32},
+        Case{"Third", 0.33, 0.31, 1.5, -0.5, 0, 0, 34, 22},
+        Case{"UnevenAxes", 0.72, 0.4, 0, 0, 0, 0, 70, 26},
+        Case{"StrongReduction", 0.12, 0.15, 0, 0, 0, 0, 13, 10},
+        // A band of a larger draw: the composite starts inside the picture.
+        Case{"Band", 0.6, 0.6, -10.3, -20.6, 7, 11, 41, 9},
+        // Fetches reaching far past the picture repeat its edge.
+        Case{"PastTheEdges", 0.6, 0.6, 20, 15, -5, -4, 90, 60}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BoxFilter, LeavesTurnedTransformsToPixman) {
+  const Image src = Busy(8, 8);
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  t.matrix[0][1] = pixman_double_to_fixed(0.2);
+  int n = 0;
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+      &n, pixman_double_to_fixed(2), pixman_double_to_fixed(2), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
+  Image out(4, 4);
+  EXPECT_FALSE(BoxFilterFetch({src.pixels.data(), src.stride, 8, 8}, t, params, 0, 0, 4, 4, out.pixels.data(),
+                              out.stride));
+  free(params);
+}
+
+}  // namespace
+}  // namespace engine
