@@ -282,7 +282,7 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
         std::vector<std::string> warnings;
         opt.warnings = &warnings;
         ReadFields(doc, *record, opt);
-        for (auto& w : warnings) Log::Write(w);
+        for (auto& w : warnings) Log::Problem(w);
         record->name = doc.value("name", type);
         if (auto* controller = dynamic_cast<AnimatorController*>(record.get())) LoadClips(*controller, where);
         asset = record;
@@ -297,7 +297,7 @@ std::shared_ptr<Asset> Bundle::LoadInner(const std::string& path) {
         std::vector<std::string> warnings;
         auto prefab = std::make_shared<PrefabAsset>();
         prefab->root = BuildObjectTree(tree, where, &warnings, opt);
-        for (auto& w : warnings) Log::Write(w);
+        for (auto& w : warnings) Log::Problem(w);
         prefab->name = prefab->root->name;
         handedOut_.push_back(prefab);
         asset = prefab;
@@ -329,7 +329,7 @@ void Bundle::LoadClips(AnimatorController& controller, const std::string& where)
         throw BundleError(Where(state.clip) + ": not an animation clip");
       state.loadedClip = std::move(clip);
     } catch (const BundleError& e) {
-      Log::Write(where + ": state '" + state.name + "': " + e.what());
+      Log::Problem(where + ": state '" + state.name + "': " + e.what());
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "tests/support/Capture.h"
 #include "tests/support/PhotoFiles.h"
+#include "tests/support/ZipFiles.h"
 #include "tests/support/SyntheticSongs.h"
 
 namespace quib::app {
@@ -258,7 +259,7 @@ TEST_F(TemplateRenderTool, RefusesWhatATemplateCannotTake) {
   struct Bad {
     std::vector<std::string> args;
     int status;
-    const char* says;
+    std::string says;
   };
   std::vector<Bad> bad = {
       {{"render", template_, "--out", "x"}, 2, "give at least one --at SECONDS, or --audio SONG for a video"},
@@ -273,6 +274,17 @@ TEST_F(TemplateRenderTool, RefusesWhatATemplateCannotTake) {
       {{"render", template_, "--at", "1", "--object", "Card", "--out", "x"}, 2, "--object names an object of a template bundle"},
       {{"render", QUIB_SAMPLE_BUNDLE, "--at", "1", "--object", "Card", "--out", "x"}, 1, "has no object 'Card'"},
   };
+  // A bundle whose controller names a clip it does not hold: listed, nothing drawn.
+  const fs::path broken = dir_ / "broken.bundle";
+  quib::test::WriteBytes(broken.string(), quib::test::MakeZip({
+      {"manifest.json", R"({"format": 1, "name": "broken", "objects": {"Card": "objects/card.prefab.json"}})"},
+      {"objects/card.prefab.json", R"({"name": "Card", "components": [{"type": "RectTransform"},
+        {"type": "Animator", "controller": {"asset": "animation/lines.controller.json"}}]})"},
+      {"animation/lines.controller.json",
+       R"({"type": "AnimatorController", "states": [{"name": "S1", "clip": "animation/S1.anim.json"}]})"}}));
+  bad.push_back({{"render", broken.string(), "--at", "1", "--out", (dir_ / "x").string()},
+                 1,
+                 "state 'S1': " + broken.string() + ": the bundle holds no 'animation/S1.anim.json'"});
   std::ofstream(dir_ / "notes.wav") << "not a song";
   bad.push_back({{"render", template_, "--at", "1", "--audio", (dir_ / "notes.wav").string(), "--out",
                   (dir_ / "x").string()},
