@@ -224,6 +224,11 @@ engine::Routine ImageLoader::setImageIntpTranscationManager(std::vector<float> l
   const uint64_t load = photoSets_;
   co_await engine::WaitForSeconds{0.3f};
   if (load != photoSets_) co_return;
+  // The list was made when the photos were asked for; a song that decoded
+  // since restarted the miniatures on its own length, and the old song's
+  // list must not take that back.
+  if (const auto& song = AudioHelperMain::instance->audioClip; song && song->clip)
+    lstOfFloat = TransactionManager::instance->ManageTransaction(kSlots, song);
   for (const auto& preview : TransactionManager::instance->prefabEffectDetails) {
     auto* slideshow = preview->GetComponent<ImageSetupManager>();
     if (!slideshow) throw engine::NullReferenceError("no ImageSetupManager on transition '" + preview->name + "'");
