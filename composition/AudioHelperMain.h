@@ -34,6 +34,7 @@ class AudioHelperMain : public engine::Component {
   engine::Event<> slideshowRestart;
 
   void Fields(engine::FieldVisitor& v) override;
+  void RuntimeState(engine::FieldVisitor& v) override { engine::HandlerCount(v, "slideshowRestart", slideshowRestart); }
   void Methods(engine::MethodTable& t) override;
   void Awake() override { instance = this; }
   void Start() override;

@@ -219,13 +219,26 @@ TEST_F(IntakeHostTest, SeveralPhotosASongAndLyricsPlayAsALivePreview) {
     }
     script += Line("inspect", kLyrics) + Line("inspect", "AudioHelperMain");
   }
+  // Once the song has ended, the user picks another (half a second shorter):
+  // both slideshows, the one on show and the strip's miniatures, start over
+  // against it.
+  const quibtest::Song second = quibtest::KickTrack(0.0, 44100, 1, 8);
+  quibtest::WriteWav(File("second.wav"), second);
+  const std::string shownSlideshow = "EditorCanvas/PreviewPanel/TransitionPreview/Crossfade";
+  const std::string miniature = "EditorCanvas/TransactionPanel/TransactionPanelScroll/TransactionPanelContent/Push/Thumb/MiniatureSlot/Push";
+  script += Line("inspect", shownSlideshow) + Line("inspect", miniature) +
+            Message("AudioHelperMain", "GetSelectedMusic",
+                    Json{{"soundpath", File("second.wav")}, {"lyrics", LyricsJson({"Again"})}}.dump()) +
+            Line("advance", 0.2) + Line("inspect", "AudioHelperMain") + Line("inspect", shownSlideshow) +
+            Line("inspect", miniature);
+
   const test::HostTranscript t = Host({"--clock", "fixed", "--log"}, script);
   ASSERT_EQ(t.status, 0) << t.err;
   EXPECT_TRUE(t.Logged("Multi Json is : " + user.dump())) << "the message is logged as it came";
   EXPECT_TRUE(t.Logged("Texture Attached to lline renderer"));
 
   const std::vector<Frame> run = Frames(t);
-  ASSERT_EQ(run.size(), static_cast<size_t>(frames));
+  ASSERT_EQ(run.size(), static_cast<size_t>(frames + 1));
   const Frame* settled = &run[kLead + 2];
   EXPECT_TRUE(settled->playing);
   EXPECT_EQ(settled->clip, "kicks") << "the user's song plays, not the editor's sample";
@@ -289,6 +302,72 @@ TEST_F(IntakeHostTest, SeveralPhotosASongAndLyricsPlayAsALivePreview) {
     EXPECT_GE(peak - frame, 0);
     EXPECT_LE(peak - frame, 2);
     EXPECT_LT(run[frameOf(kick + 0.25)].scale, 1.02) << "between kicks";
+  }
+
+  // The restart handler is subscribed once, though the transitions subscribe
+  // at wake and again at start; after the new song's load each slideshow
+  // runs from its first photo on the new song's length.
+  const Json helper = t.Inspected("AudioHelperMain", "AudioHelperMain", frames);
+  EXPECT_EQ(helper["runtime"]["slideshowRestart"], 1);
+  for (const std::string& name : {shownSlideshow, miniature}) {
+    SCOPED_TRACE(name);
+    const Json before = t.Inspected(name, "ImageSetupManager", 0), after = t.Inspected(name, "ImageSetupManager", 1);
+    ASSERT_FALSE(before.is_null());
+    ASSERT_FALSE(after.is_null());
+    EXPECT_GE(before["imgManager"]["CurrentImage"].get<double>(), 2) << "the first song's slideshow ran to its end";
+    EXPECT_NEAR(before["imgManager"]["clipLength"].get<double>(), length, 1e-3);
+    EXPECT_EQ(after["imgManager"]["CurrentImage"], 0);
+    EXPECT_EQ(after["isItLastImage"], false);
+    EXPECT_NEAR(after["imgManager"]["clipLength"].get<double>(), second.Seconds(), 1e-3);
+    EXPECT_NEAR(after["imgManager"]["distance"].get<double>(), second.Seconds() / 3, 1e-3);
+  }
+}
+
+// Standalone, with no message, the editor shows its sample: the sample photo
+// in a theme, the built-in template with the sample's first line, the sample
+// song playing. Then one photo stored on its side with EXIF orientation 6
+// (turn right to view), "ThemeId" "0": the theme shows it upright.
+TEST_F(IntakeHostTest, StandaloneShowsTheSampleAndAPhotoOnItsSideShowsUpright) {
+  // Stored 96 × 64: red on the left, blue on the right; viewed, red is on top.
+  test::Pattern sideways{96, 64, {}};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) sideways.argb.push_back(x < 48 ? 0xffff0000 : 0xff0000ff);
+  const std::string photo = Photo("sideways.jpg", sideways, 6);
+  std::ofstream(File("lyrics.lrc")) << "[00:00.20]Standing up\n";
+  const Json user = {{"TemplateId", 1}, {"sound", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-song.m4a"},
+                     {"image", photo}, {"ThemeId", "0"}, {"lyricsContent", File("lyrics.lrc")}};
+  const std::string shown = Line("inspect", "AudioHelperMain") + Line("inspect", "SettingController");
+  const test::HostTranscript t =
+      Host({"--standalone", "--clock", "fixed", "--log"},
+           Launch(false) + Line("advance", 1.3) + Line("screenshot", File("sample.png")) + shown +
+               Message("CategoryManagement", "OnLoadUserData", user.dump()) + Line("advance", 1.0) +
+               Line("screenshot", File("upright.png")) + shown);
+  ASSERT_EQ(t.status, 0) << t.err;
+  for (auto& l : t.lines) EXPECT_FALSE(l.contains("call")) << "standalone calls no host: " << l.dump();
+
+  auto name = [](const Json& ref) { return ref.is_object() ? ref.value("name", "") : ""; };
+  const Json song = t.Inspected("AudioHelperMain", "AudioSource", 0)["runtime"];
+  EXPECT_EQ(song["clip"], "sample-song");
+  EXPECT_TRUE(song["playing"].get<bool>());
+  const Json editor = t.Inspected("SettingController", "SettingController", 0);
+  EXPECT_EQ(name(editor["selectedTemplate"]), "NeonPulse");
+  EXPECT_FALSE(name(editor["selectedPrefabTheme"]).empty()) << "the sample goes into a theme";
+
+  const engine::Image sample = test::LoadPng(File("sample.png"));
+  // The sample photo runs from deep blue (lower left) to warm peach (upper right).
+  const Rgb upperRight = Mean(sample, 420, 200, 480, 300), lowerLeft = Mean(sample, 240, 760, 300, 840);
+  EXPECT_GT(upperRight.r, upperRight.b + 60) << "the photo's warm corner";
+  EXPECT_GT(lowerLeft.b, lowerLeft.r + 20) << "the photo's blue corner";
+  EXPECT_GT(LyricText(sample).pixels, 400) << "the sample's first line";
+
+  // Position 0 is the Neon theme: the photo in its square, red above blue
+  // on both sides (on its side it would be red left, blue right).
+  EXPECT_EQ(name(t.Inspected("SettingController", "SettingController", 1)["selectedPrefabTheme"]), "Neon");
+  const engine::Image upright = test::LoadPng(File("upright.png"));
+  for (int x : {215, 420}) {
+    SCOPED_TRACE("x " + std::to_string(x));
+    EXPECT_EQ(Dominant(Mean(upright, x, 370, x + 85, 470)), 0) << "red on top";
+    EXPECT_EQ(Dominant(Mean(upright, x, 520, x + 85, 580)), 2) << "blue below";
   }
 }
 
