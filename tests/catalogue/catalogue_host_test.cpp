@@ -65,6 +65,16 @@ long Count(const engine::Image& img, uint32_t rgb, double left = 0, double top =
     for (int x = int(left * img.width); x < int(right * img.width); ++x) n += Near(img.At(x, y), rgb);
   return n;
 }
+// Pixels lighter than mid grey, in the box given as shares of the picture's size.
+long Bright(const engine::Image& img, double left, double top, double right, double bottom) {
+  long n = 0;
+  for (int y = int(top * img.height); y < int(bottom * img.height); ++y)
+    for (int x = int(left * img.width); x < int(right * img.width); ++x) {
+      const uint32_t px = img.At(x, y);
+      n += R(px) + G(px) + B(px) > 3 * 128;
+    }
+  return n;
+}
 // The middle of the first run of pixels of that colour, in reading order; {-1, -1} when none.
 std::pair<int, int> Find(const engine::Image& img, uint32_t rgb) {
   int top = -1, bottom = -1;
@@ -355,7 +365,8 @@ TEST_F(CatalogueHostTest, StandaloneTheStripComesFromTheAppsOwnCatalogueFile) {
 // entry whose file is no bundle, selected, leaves 101 on show and chosen and
 // the cover gone; the unlock press on a locked one that does not open asks
 // for nothing and opens no dialog; the unlock press on the locked 102 opens
-// the unlock dialog and names 102 as the one to unlock.
+// the unlock dialog, names 102 as the one to unlock and shows it in the
+// preview, not over the screen.
 TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTemplateOnShow) {
   Json catalogue = Json::parse(SampleCatalogue());
   const fs::path broken = files_ / "bundles" / "broken.bundle";
@@ -373,7 +384,7 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
                           UserData(101) + Line({{"advance", 1.3}}) +
                           Line({{"click", strip + "/20/Select"}}) + Line({{"advance", 0.5}}) + state + Shot("broken.png") +
                           Line({{"click", strip + "/21/Unlock"}}) + Line({{"advance", 0.5}}) + state +
-                          Line({{"click", strip + "/2/Unlock"}}) + Line({{"advance", 1}}) + state);
+                          Line({{"click", strip + "/2/Unlock"}}) + Line({{"advance", 1}}) + state + Shot("unlock.png"));
   ASSERT_EQ(t.err, "");
   for (int nth : {0, 1, 2}) {
     SCOPED_TRACE(nth);
@@ -385,6 +396,11 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
   EXPECT_TRUE(t.Logged("Bundle file loaded from storage but cannot generate."));
   EXPECT_TRUE(t.Logged("Asset Bundle is null.!"));
   EXPECT_TRUE(t.Logged("Texture Attached to lline renderer"));
+  // The offered template shows in the preview under the dialog's shade, and
+  // nowhere else: the top bar beside the title stays dark.
+  const engine::Image offer = Picture("unlock.png");
+  EXPECT_GT(Bright(offer, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the unlock preview";
+  EXPECT_EQ(Bright(offer, 0.47, 0.01, 0.64, 0.07), 0) << "the template drawn over the top bar";
 }
 
 }  // namespace
