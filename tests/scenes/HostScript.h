@@ -139,6 +139,18 @@ class HostScriptTest : public ::testing::Test {
   void TearDown() override {
     engine::Log::SetStderr(true);
     std::filesystem::remove_all(data_);
+    if (!mediaDir_.empty()) std::filesystem::remove_all(mediaDir_);
+  }
+
+  // A folder of this test's own for the songs and photos it hands the
+  // session, beside the data folder so wiping that between sessions keeps it.
+  const std::filesystem::path& Media() {
+    if (mediaDir_.empty()) {
+      mediaDir_ = data_.string() + "-media";
+      std::filesystem::remove_all(mediaDir_);
+      std::filesystem::create_directories(mediaDir_);
+    }
+    return mediaDir_;
   }
 
   // Runs the session on the repo's scenes with this test's data and cache
@@ -172,6 +184,9 @@ class HostScriptTest : public ::testing::Test {
   }
 
   std::filesystem::path data_;
+
+ private:
+  std::filesystem::path mediaDir_;
 };
 
 }  // namespace quib::test
