@@ -198,11 +198,31 @@ QUIB_AVX2 void PaintFour(const Sampler s, const Tap* t, uint32_t* out, const uin
   PaintFourWords(_mm256_packs_epi32(even, odd), out, f, tinted, additive);
 }
 
-// Four pixels of a translation by whole pixels, the sampling skipped.
-QUIB_AVX2 void CopyFour(const Sampler s, const Tap* t, uint32_t* out, const uint16_t f[4], bool tinted,
-                        bool additive) {
-  const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Row(t[0].v) + t[0].u));
-  PaintFourWords(_mm256_cvtepu8_epi16(pixels), out, f, tinted, additive);
+// A whole-pixel shift a row at a time: pixels whose taps lie inside the
+// crop go four at a time straight from its rows, the rest as the general
+// loop paints them. Kept in one AVX2 function so the painting inlines.
+QUIB_AVX2 void ShiftRows(const Sampler s, int dx, int dy, Image& target, int x0, int y0, int x1, int y1,
+                         const BilinearPaint& paint, bool tinted) {
+  const __m128i factors = _mm_setr_epi16(short(paint.factors[0]), short(paint.factors[1]), short(paint.factors[2]),
+                                         short(paint.factors[3]), short(paint.factors[0]), short(paint.factors[1]),
+                                         short(paint.factors[2]), short(paint.factors[3]));
+  auto one = [&](int x, int v, uint32_t* out) {
+    PaintOne(s, TapAt(int64_t(x + dx) * 65536, int64_t(v) * 65536), out, factors, tinted, paint.additive);
+  };
+  for (int y = y0; y < y1; ++y) {
+    const int v = y + dy;
+    uint32_t* out = target.Row(y);
+    const bool rowInside = v >= 0 && v + 1 < s.cropH;
+    const int a = rowInside ? std::clamp(-dx, x0, x1) : x1;
+    const int b = rowInside ? std::clamp(s.cropW - 1 - dx, a, x1) : x1;
+    int x = x0;
+    for (; x < a; ++x) one(x, v, out + x);
+    const uint32_t* from = rowInside ? s.Row(v) + dx : nullptr;
+    for (; x + 4 <= b; x += 4)
+      PaintFourWords(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x))), out + x,
+                     paint.factors, tinted, paint.additive);
+    for (; x < x1; ++x) one(x, v, out + x);
+  }
 }
 
 QUIB_AVX2 void UniformFour(uint32_t pixel, uint32_t* out, const uint16_t f[4], bool tinted, bool additive) {
@@ -264,9 +284,8 @@ bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cro
     if (paint.uniform) {
       Rows<4>(s, m, target, x0, y0, x1, y1, paint,
               [&](const Tap*, uint32_t* out) { UniformFour(pixel, out, paint.factors, tinted, paint.additive); });
-    } else if (shift) {
-      Rows<4>(s, m, target, x0, y0, x1, y1, paint,
-              [&](const Tap* t, uint32_t* out) { CopyFour(s, t, out, paint.factors, tinted, paint.additive); });
+    } else if (shift && std::abs(m.x0) < (1 << 24) && std::abs(m.y0) < (1 << 24)) {
+      ShiftRows(s, int(m.x0), int(m.y0), target, x0, y0, x1, y1, paint, tinted);
     } else {
       Rows<4>(s, m, target, x0, y0, x1, y1, paint,
               [&](const Tap* t, uint32_t* out) { PaintFour(s, t, out, paint.factors, tinted, paint.additive); });
