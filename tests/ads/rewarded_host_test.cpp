@@ -462,6 +462,53 @@ TEST_F(RewardedOffersThroughTheHost, ATemplateOfferWatchedAfterACancelledThemeOf
   EXPECT_EQ(after["shouldLoadPartileFromBundle"], true);
 }
 
+// The user leaves the editor mid-flow for the host app's screens and comes
+// back with new photos: the intake ends the exchange, so the ad that then
+// loads shows nothing and the one on show, watched, unlocks nothing.
+TEST_F(RewardedOffersThroughTheHost, NewUserDataMidFlowEndsTheOffer) {
+  const OfferPaths theme = PathsOf(Offer::Theme);
+  struct Case {
+    const char* network;
+    const char* policy;
+    const char* afterData;  // what the user does once back, if anything
+  } cases[] = {{"A", "fill:30", nullptr}, {"B", "fill,manual", R"({"ad": "watch"})"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.network);
+    fs::remove_all(data_);
+    const bool b = std::string(c.network) == "B";
+    std::string script = Launch() + Deliveries(Offer::Theme);
+    for (size_t i = 0; i < theme.open.size(); ++i)
+      script += Line({{"click", theme.open[i]}}) + Line({{"advance", i + 1 < theme.open.size() ? 0.3 : 0.6}});
+    script += Line({{"click", theme.watch}}) + Line({{"advance", 0.3}}) + Deliveries(Offer::Theme);
+    if (c.afterData) script += std::string(c.afterData) + "\n";
+    script += Line({{"advance", 1.0}}) + Line({{"inspect", "EditorCanvas/AdLoadingPanel"}}) +
+              Line({{"inspect", "ADManager/GoogleAds"}}) + Line({{"inspect", "ADManager/FaceBookAds"}}) +
+              Line({{"pref", theme.key}});
+    HostTranscript r = Host({"--log", "--screen", "180x320", "--ad-network", c.network, "--ads",
+                             Json{{b ? "B.interstitial" : "A.rewarded", c.policy}}.dump()},
+                            script);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+    const std::string format = b ? "interstitial" : "rewarded";
+    int shows = 0, closes = 0;
+    for (auto& l : r.lines)
+      if (l.value("network", "") == c.network && l.value("format", "") == format) {
+        shows += l["ad"] == "show";
+        closes += l["ad"] == "closed";
+      }
+    EXPECT_EQ(shows, b ? 1 : 0) << "A's ad answers after the new data and is not shown";
+    EXPECT_EQ(closes, b ? 1 : 0);
+    EXPECT_EQ(r.Inspected("EditorCanvas/AdLoadingPanel", "PopUpDetails")["isActive"], false);
+    for (const Json& h : {r.Inspected("ADManager/GoogleAds", "GoogleADHandlers")["runtime"],
+                          r.Inspected("ADManager/FaceBookAds", "FacebookManager")["runtime"]}) {
+      EXPECT_EQ(h["DoRewardByUnlockingEffect"], 0);
+      EXPECT_EQ(h["DoRewardToUserWaterMark"], 0);
+    }
+    EXPECT_EQ(r.lines[r.IndexOfKey("pref")]["value"], nullptr);
+    EXPECT_FALSE(r.Logged("Rewarding to user.!"));
+  }
+}
+
 // Off the device no network exists: the watermark watch removes the
 // watermark at once, a theme watch leaves the ad-loading pop-up up until the
 // user cancels it; neither asks for an ad.
