@@ -333,7 +333,7 @@ TEST_F(IntakeHostTest, StandaloneShowsTheSampleAndAPhotoOnItsSideShowsUpright) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 96; ++x) sideways.argb.push_back(x < 48 ? 0xffff0000 : 0xff0000ff);
   const std::string photo = Photo("sideways.jpg", sideways, 6);
-  std::ofstream(File("lyrics.lrc")) << "[00:00.20]Standing up\n";
+  std::ofstream(File("lyrics.lrc")) << "[00:00.20]Standing up\n[00:05.00]Still standing\n[00:09.00]Upright\n";
   const Json user = {{"TemplateId", 1}, {"sound", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-song.m4a"},
                      {"image", photo}, {"ThemeId", "0"}, {"lyricsContent", File("lyrics.lrc")}};
   const std::string shown = Line("inspect", "AudioHelperMain") + Line("inspect", "SettingController");
@@ -341,7 +341,11 @@ TEST_F(IntakeHostTest, StandaloneShowsTheSampleAndAPhotoOnItsSideShowsUpright) {
       Host({"--standalone", "--clock", "fixed", "--log"},
            Launch(false) + Line("advance", 1.3) + Line("screenshot", File("sample.png")) + shown +
                Message("CategoryManagement", "OnLoadUserData", user.dump()) + Line("advance", 1.0) +
-               Line("screenshot", File("upright.png")) + shown);
+               Line("screenshot", File("upright.png")) + shown +
+               // Another photo a second into the song: the song plays again from the top, and
+               // its lyrics with it.
+               Message("CategoryManagement", "LoadPhoto", photo) + Line("advance", 0.5) +
+               Line("inspect", "AudioHelperMain") + Line("inspect", kLyrics));
   ASSERT_EQ(t.status, 0) << t.err;
   for (auto& l : t.lines) EXPECT_FALSE(l.contains("call")) << "standalone calls no host: " << l.dump();
 
@@ -369,6 +373,12 @@ TEST_F(IntakeHostTest, StandaloneShowsTheSampleAndAPhotoOnItsSideShowsUpright) {
     EXPECT_EQ(Dominant(Mean(upright, x, 370, x + 85, 470)), 0) << "red on top";
     EXPECT_EQ(Dominant(Mean(upright, x, 520, x + 85, 580)), 2) << "blue below";
   }
+
+  const double songAgain = t.Inspected("AudioHelperMain", "AudioSource", 2)["runtime"]["time"];
+  const Json lyrics = t.Inspected(kLyrics, "LyricalSync");
+  ASSERT_FALSE(lyrics.is_null());
+  EXPECT_LT(songAgain, 0.6) << "the song started over";
+  EXPECT_NEAR(lyrics["_CurrentLyricTime"].get<double>(), songAgain, kFrame / 2) << "the lyrics keep the song's time";
 }
 
 }  // namespace
