@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -56,24 +57,26 @@ bool Near(uint32_t px, uint32_t rgb, int tolerance = 12) {
   return std::abs(R(px) - int(rgb >> 16 & 0xff)) <= tolerance && std::abs(G(px) - int(rgb >> 8 & 0xff)) <= tolerance &&
          std::abs(B(px) - int(rgb & 0xff)) <= tolerance;
 }
-// The sample card's paper, in the preview's upper middle.
-constexpr uint32_t kCardPaper = 0xfef5ea;
-// Pixels of that colour, in the whole picture or in the box given as shares of its size.
-long Count(const engine::Image& img, uint32_t rgb, double left = 0, double top = 0, double right = 1, double bottom = 1) {
+// Pixels that pass `is`, in the whole picture or in the box given as shares of its size.
+template <class Is>
+long CountIf(const engine::Image& img, Is is, double left = 0, double top = 0, double right = 1, double bottom = 1) {
   long n = 0;
   for (int y = int(top * img.height); y < int(bottom * img.height); ++y)
-    for (int x = int(left * img.width); x < int(right * img.width); ++x) n += Near(img.At(x, y), rgb);
+    for (int x = int(left * img.width); x < int(right * img.width); ++x) n += is(img.At(x, y));
   return n;
 }
-// Pixels lighter than mid grey, in the box given as shares of the picture's size.
+// Pixels of that colour.
+long Count(const engine::Image& img, uint32_t rgb, double left = 0, double top = 0, double right = 1, double bottom = 1) {
+  return CountIf(img, [rgb](uint32_t px) { return Near(px, rgb); }, left, top, right, bottom);
+}
+// Pixels lighter than mid grey.
 long Bright(const engine::Image& img, double left, double top, double right, double bottom) {
-  long n = 0;
-  for (int y = int(top * img.height); y < int(bottom * img.height); ++y)
-    for (int x = int(left * img.width); x < int(right * img.width); ++x) {
-      const uint32_t px = img.At(x, y);
-      n += R(px) + G(px) + B(px) > 3 * 128;
-    }
-  return n;
+  return CountIf(img, [](uint32_t px) { return R(px) + G(px) + B(px) > 3 * 128; }, left, top, right, bottom);
+}
+// The sample card's warm light paper (a tenth of what lies under it shows through), in the
+// preview's upper middle.
+long CardPaper(const engine::Image& img) {
+  return CountIf(img, [](uint32_t px) { return std::min({R(px), G(px), B(px)}) >= 0xd4 && R(px) > B(px); }, 0.3, 0.2, 0.7, 0.3);
 }
 // The middle of the first run of pixels of that colour, in reading order; {-1, -1} when none.
 std::pair<int, int> Find(const engine::Image& img, uint32_t rgb) {
@@ -325,8 +328,8 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
   EXPECT_GT(Count(Picture("thumb.png"), shaded), 1000);
   const engine::Image shown = Picture("shown.png");
   EXPECT_GT(Count(shown, kThumb), 1000);
-  EXPECT_EQ(Count(Picture("thumb.png"), kCardPaper, 0.3, 0.2, 0.7, 0.3), 0);
-  EXPECT_GT(Count(shown, kCardPaper, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
+  EXPECT_EQ(CardPaper(Picture("thumb.png")), 0);
+  EXPECT_GT(CardPaper(shown), 4000) << "the card in the preview";
 }
 
 // The host's user data naming a locked catalogue entry selects it as its
@@ -346,7 +349,7 @@ TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitin
   EXPECT_EQ(selection["shouldLoadPartileFromBundle"], true);
   EXPECT_FALSE(Active(t, button + "/Select"));
   EXPECT_TRUE(Active(t, button + "/Unlock"));
-  EXPECT_GT(Count(Picture("locked.png"), kCardPaper, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the preview";
+  EXPECT_GT(CardPaper(Picture("locked.png")), 4000) << "the card in the preview";
 }
 
 // Off the device nobody delivers a catalogue: the app's own file makes the
@@ -392,7 +395,7 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
     EXPECT_FALSE(Active(t, cover, nth)) << "the loading cover stays";
     EXPECT_EQ(t.Inspected("UnlockParticlePanel", "PopUpDetails", nth)["isActive"], nth == 2);
   }
-  EXPECT_GT(Count(Picture("broken.png"), kCardPaper, 0.3, 0.2, 0.7, 0.3), 4000) << "101's card left the preview";
+  EXPECT_GT(CardPaper(Picture("broken.png")), 4000) << "101's card left the preview";
   EXPECT_TRUE(t.Logged("Bundle file loaded from storage but cannot generate."));
   EXPECT_TRUE(t.Logged("Asset Bundle is null.!"));
   EXPECT_TRUE(t.Logged("Texture Attached to lline renderer"));

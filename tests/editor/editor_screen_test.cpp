@@ -16,12 +16,14 @@
 #include "editor/CatalogueLinks.h"
 #include "editor/LocalPlace.h"
 #include "editor/PopUpDetails.h"
+#include "editor/Projector.h"
 #include "editor/SetResolution.h"
 #include "engine/anim/Tweens.h"
 #include "engine/core/Animator.h"
 #include "engine/view/RenderSystem.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UiImage.h"
 #include "editor/TransactionManager.h"
@@ -131,6 +133,20 @@ TEST_F(EditorScreenTest, StartsWithTheTemplateButtonChosenAndTheStripHidden) {
   EXPECT_EQ(engine::Screen::sleepTimeout(), -1);
   EXPECT_FLOAT_EQ(ExportController::instance->beatValue, 14);
   EXPECT_FLOAT_EQ(ExportController::instance->simulationValue, 8);
+
+  // The preview texture is on screen once: a second copy over it would draw
+  // the template's see-through parts twice, brighter than the video has them.
+  const auto preview = quib::Projector::instance->rednTexture.shared();
+  std::vector<std::string> shown;
+  for (auto* root : engine_->Roots())
+    for (auto* raw : root->GetComponentsInChildren<engine::RawImage>())
+      if (raw->enabled() && raw->texture.shared() == preview) {
+        bool visible = true;
+        for (const engine::Transform* t = &raw->transform(); t; t = t->parent())
+          visible = visible && t->localScale.x != 0 && t->localScale.y != 0;
+        if (visible) shown.push_back(raw->gameObject().name);
+      }
+  EXPECT_EQ(shown, std::vector<std::string>{"PreviewImage"});
 }
 
 TEST_F(EditorScreenTest, BottomBarKeepsOneStateAtATimeWithOnePhoto) {
