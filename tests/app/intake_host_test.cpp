@@ -111,7 +111,7 @@ std::string LyricsJson(const std::vector<std::string>& lines) {
 }
 
 // The lyric band of the preview: bright (gold or white) pixels counted by
-// column; a column with a few of them is text, a spark is a dot.
+// column; a column with a stroke of them is text, a spark is a dot.
 struct TextSpan {
   int pixels = 0;
   int width = 0;
@@ -120,13 +120,15 @@ TextSpan LyricText(const engine::Image& shot) {
   TextSpan t;
   int first = -1, last = -1;
   for (int x = 150; x < 570; ++x) {
-    int column = 0;
+    int run = 0, stroke = 0;
     for (int y = 540; y < 678; ++y) {  // above the beat bar
       const uint32_t p = shot.At(x, y);
-      column += std::min(R(p), G(p)) > 180;
+      const bool bright = std::min(R(p), G(p)) > 180;
+      t.pixels += bright;
+      run = bright ? run + 1 : 0;
+      stroke = std::max(stroke, run);
     }
-    t.pixels += column;
-    if (column >= 6) {
+    if (stroke >= 6) {
       if (first < 0) first = x;
       last = x;
     }
