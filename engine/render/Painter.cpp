@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/render/BandPool.h"
 #include "engine/render/BoxFilter.h"
@@ -652,25 +653,39 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
   // Source pixel = target pixel - offset.
   const int srcOffX = scaled || p.integerBlit ? p.quadBox.x0 : 0, srcOffY = scaled || p.integerBlit ? p.quadBox.y0 : 0;
   const int w = box.x1 - box.x0;
-  // An opaque photo drawn smaller is the box filter's pixels themselves.
+  // A picture drawn smaller along the axes, white (faded or not): the box
+  // filter fetches what pixman's would; opaque and unfaded, that is the
+  // result, else pixman composites the fetched band as it would its own.
   FilterParams boxFilter;
-  if (!scaled && !p.integerBlit && !radialMask && p.axisAligned && blend == BlendMode::Normal && white && opaque &&
-      tint.a >= 1)
+  if (!scaled && !p.integerBlit && !radialMask && p.axisAligned && blend == BlendMode::Normal && white)
     BoxParams(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy), boxFilter);
+  const bool boxIsResult = opaque && tint.a >= 1;
   const pixman_transform_t boxTransform = PixmanTransform(m.Inverse());
 
   auto band = [&](int y0, int y1) {
-    if (boxFilter.data && BoxFilterFetch(CropOf(img, p.ix, p.iy, p.iw, p.ih), boxTransform, boxFilter.data, box.x0, y0,
-                                         w, y1 - y0, target_.pixels.data() + static_cast<size_t>(y0) * target_.stride +
-                                                         static_cast<size_t>(box.x0) * 4,
-                                         target_.stride))
+    const BoxFilterSource crop = CropOf(img, p.ix, p.iy, p.iw, p.ih);
+    if (boxFilter.data && boxIsResult &&
+        BoxFilterFetch(crop, boxTransform, boxFilter.data, box.x0, y0, w, y1 - y0,
+                       target_.pixels.data() + static_cast<size_t>(y0) * target_.stride +
+                           static_cast<size_t>(box.x0) * 4,
+                       target_.stride))
       return;
-    const PixmanRef src = sourceImage();
+    PixmanRef src;
+    int srcX = box.x0 - srcOffX, srcY = y0 - srcOffY;
+    std::optional<Image> fetched;
+    if (boxFilter.data && !boxIsResult) {
+      fetched.emplace(w, y1 - y0);
+      if (BoxFilterFetch(crop, boxTransform, boxFilter.data, box.x0, y0, w, y1 - y0, fetched->pixels.data(),
+                         fetched->stride)) {
+        src = Wrap(*fetched);
+        srcX = srcY = 0;
+      }
+    }
+    if (!src.get()) src = sourceImage();
     const PixmanRef dst = Wrap(target_);
     const PixmanRef coverage = radialMask ? Wrap(*radialMask) : PixmanRef();
     auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
-      pixman_image_composite32(op, src.get(), maskImage, dst.get(), box.x0 - srcOffX, y0 - srcOffY, 0, y0 - box.y0,
-                               box.x0, y0, w, y1 - y0);
+      pixman_image_composite32(op, src.get(), maskImage, dst.get(), srcX, srcY, 0, y0 - box.y0, box.x0, y0, w, y1 - y0);
     };
     if (radialMask) {
       // The mask holds the premultiplied tint: its alpha alone, or per channel.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -94,6 +95,47 @@ INSTANTIATE_TEST_SUITE_P(
         // Fetches reaching far past the picture repeat its edge.
         Case{"PastTheEdges", 0.6, 0.6, 20, 15, -5, -4, 90, 60}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A faded draw composites the fetched pixels with pixman: over a busy
+// target, by every fade, that must equal pixman compositing its own fetch.
+TEST(BoxFilter, FetchedPixelsCompositeAsPixmansOwn) {
+  const Image src = Busy(97, 61);
+  const Image under = Busy(40, 30);
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  t.matrix[0][0] = t.matrix[1][1] = pixman_double_to_fixed(1 / 0.68);
+  t.matrix[0][2] = pixman_double_to_fixed(1.3);
+  int n = 0;
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+      &n, pixman_double_to_fixed(1 / 0.68), pixman_double_to_fixed(1 / 0.68), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
+  auto wrap = [](const Image& img) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, img.width, img.height,
+                                    reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(img.pixels.data())), img.stride);
+  };
+  Image fetched(40, 30);
+  ASSERT_TRUE(BoxFilterFetch({src.pixels.data(), src.stride, src.width, src.height}, t, params, 5, 3, 40, 30,
+                             fetched.pixels.data(), fetched.stride));
+  for (double fade : {1.0, 0.97, 0.5, 0.11, 0.004}) {
+    pixman_color_t c{0, 0, 0, uint16_t(std::lround(fade * 65535))};
+    pixman_image_t* mask = fade < 1 ? pixman_image_create_solid_fill(&c) : nullptr;
+    Image own = under, ours = under;
+    pixman_image_t* s = wrap(src);
+    pixman_image_set_transform(s, &t);
+    pixman_image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+    pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
+    pixman_image_t* d1 = wrap(own);
+    pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d1, 5, 3, 0, 0, 0, 0, 40, 30);
+    pixman_image_t* f = wrap(fetched);
+    pixman_image_t* d2 = wrap(ours);
+    pixman_image_composite32(PIXMAN_OP_OVER, f, mask, d2, 0, 0, 0, 0, 0, 0, 40, 30);
+    for (pixman_image_t* i : {s, d1, f, d2}) pixman_image_unref(i);
+    if (mask) pixman_image_unref(mask);
+    EXPECT_EQ(MaxDiff(own, ours), 0) << "fade " << fade;
+    EXPECT_GT(MaxDiff(own, under), 0);
+  }
+  free(params);
+}
 
 TEST(BoxFilter, LeavesTurnedTransformsToPixman) {
   const Image src = Busy(8, 8);
