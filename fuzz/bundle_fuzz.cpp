@@ -1,6 +1,6 @@
 // Template bundles from outside: an input starting "PK" is a whole archive;
-// one starting "M" is a manifest and one starting "O" an object tree, each put
-// beside fixed entries. Any input must open and load or fail with an engine
+// one starting "M" is a manifest, "O" an object tree, "C" an animator
+// controller and "K" a clip it names, each put beside fixed entries. Any input must open and load or fail with an engine
 // error, never crash, loop or hold more than the limits.
 
 #include <cstddef>
@@ -21,7 +21,12 @@ std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; 
 std::map<std::string, std::vector<uint8_t>> Fixed() {
   return {
       {"manifest.json", Bytes(R"({"format": 1, "name": "f", "objects": {"A": "a.prefab.json"}, "materials": ["m.material.json"]})")},
-      {"a.prefab.json", Bytes(R"({"name": "A", "components": [{"type": "RectTransform"}], "children": [{"name": "B"}]})")},
+      {"a.prefab.json", Bytes(R"({"name": "A", "components": [{"type": "RectTransform"},
+        {"type": "Animator", "controller": {"asset": "c.controller.json"}}], "children": [{"name": "B"}]})")},
+      {"c.controller.json", Bytes(R"({"type": "AnimatorController", "states": [{"name": "S1", "clip": "k.anim.json"},
+        {"name": "S2", "clip": "a.prefab.json"}]})")},
+      {"k.anim.json", Bytes(R"({"length": 1, "curves": [{"path": "B", "type": "RectTransform", "property": "localScale.x",
+        "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]})")},
       {"m.material.json", Bytes(R"({"name": "M", "shader": "default", "floats": {"_x": 1}})")},
       {"b.asset.json", Bytes("{}")},
   };
@@ -49,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   try {
     std::shared_ptr<engine::Bundle> bundle;
-    if (size >= 1 && (text[0] == 'M' || text[0] == 'O')) {
+    static const std::map<char, std::string> replaced = {
+        {'M', "manifest.json"}, {'O', "a.prefab.json"}, {'C', "c.controller.json"}, {'K', "k.anim.json"}};
+    if (auto which = size >= 1 ? replaced.find(text[0]) : replaced.end(); which != replaced.end()) {
       auto entries = Fixed();
-      entries[text[0] == 'M' ? "manifest.json" : "a.prefab.json"] = Bytes(text.substr(1));
+      entries[which->second] = Bytes(text.substr(1));
       bundle = engine::Bundle::FromEntries(std::move(entries), "fuzz");
     } else {
       bundle = engine::Bundle::OpenMemory({data, size}, "fuzz", limits);
