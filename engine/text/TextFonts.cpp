@@ -62,7 +62,10 @@ std::string ConfigXml(const std::vector<std::string>& dirs) {
 }  // namespace
 
 const std::vector<std::string>& TextFonts::DefaultFontDirs() {
-  static const std::vector<std::string> dirs = {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/dejavu"};
+  // Noto CJK ships as OpenType collections in its own folder; without it
+  // Chinese, Japanese and Korean lyrics draw as empty boxes.
+  static const std::vector<std::string> dirs = {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto",
+                                                "/usr/share/fonts/truetype/dejavu"};
   return dirs;
 }
 

@@ -22,8 +22,8 @@ namespace engine {
 
 class TextFonts {
  public:
-  // The folders the private configuration reads; fonts-noto-core and
-  // fonts-dejavu-core on Debian.
+  // The folders the private configuration reads; fonts-noto-core,
+  // fonts-noto-cjk and fonts-dejavu-core on Debian.
   static const std::vector<std::string>& DefaultFontDirs();
   // Noto Sans, then the face for each script the app writes lyrics in.
   static const std::vector<std::string>& FallbackFamilies();

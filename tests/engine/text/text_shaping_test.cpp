@@ -54,6 +54,39 @@ TEST(TextShaping, EveryLyricScriptShapesWithoutMissingGlyphsOrBrokenClusters) {
   }
 }
 
+// Users also sing in scripts the app has no language name for; each must find
+// a face through the fallback (Chinese and Korean once drew as boxes).
+TEST(TextShaping, OtherScriptsUsersWriteFindAFace) {
+  struct Case {
+    const char* script;
+    const char* text;
+    bool rightToLeft;
+  };
+  const Case cases[] = {
+      {"Latin accents", "Café déjà vu, naïve señor Ærø", false},
+      {"Cyrillic", "Привет, как дела сегодня", false},
+      {"Greek", "Καλημέρα κόσμε μου", false},
+      {"Hebrew", "שלום עולם יפה", true},
+      {"Thai", "สวัสดีชาวโลกที่สวยงาม", false},
+      {"Chinese", "你好世界，我爱音乐", false},
+      {"Japanese", "こんにちは、カタカナ漢字", false},
+      {"Korean", "안녕하세요 세계", false},
+  };
+  for (const Case& c : cases) {
+    const auto runs = Shape(c.text);
+    ASSERT_FALSE(runs.empty()) << c.script;
+    for (const ShapedRun& run : runs) {
+      for (const ShapedGlyph& g : run.glyphs) {
+        EXPECT_FALSE(g.missing) << c.script << ": no glyph at byte " << g.byteOffset << " in " << run.fontFamily;
+        EXPECT_FALSE(g.dottedCircle) << c.script << ": broken cluster at byte " << g.byteOffset;
+      }
+      if (HasLetters(run.text)) {
+        EXPECT_EQ(run.RightToLeft(), c.rightToLeft) << c.script << " \"" << run.text << "\"";
+      }
+    }
+  }
+}
+
 TEST(TextShaping, RunsCarryTheLanguageTag) {
   for (const auto& line : kLyricLines) {
     const std::string tag = TextLanguage::TagForName(line.language);
