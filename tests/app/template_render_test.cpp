@@ -141,6 +141,46 @@ TEST_F(TemplateRenderTool, EachPictureShowsTheLineDueAndTheBeatOfItsMoment) {
   EXPECT_EQ(beating, static_cast<int>(kicks.size())) << "every kick colours the frame";
 }
 
+// When the first line enters, and again when the slots refill for the next
+// lines, the slot that last held a line must not flash a line not yet due.
+// Two lyrics differing only in lines 4 and 8 (which those slots hold then)
+// must draw the same pictures there.
+TEST_F(TemplateRenderTool, NoLaterLineFlashesWhenTheSlotsStartOver) {
+  quibtest::WriteWav(dir_ / "song.wav", quibtest::LoudElectronic());
+  auto lyrics = [&](const std::string& name, const std::string& fourth, const std::string& eighth) {
+    const std::string lines[] = {"One", "Two", "Three", fourth, "Five", "Six", "Seven", eighth};
+    std::ofstream out(dir_ / name);
+    for (int i = 0; i < 8; ++i) out << "[00:0" << 1 + i / 2 << (i % 2 ? ".50]" : ".00]") << lines[i] << "\n";
+  };
+  lyrics("a.lrc", "Four", "Eight");
+  lyrics("b.lrc", "WWWWWWWWW WWWWW", "MMMMMMMMM MMMMM");
+  // A frame or two into the first line, into line 4 (due at 2.5 s) and into
+  // the refill at line 5 (due at 3 s; its state starts a frame after the
+  // closing one).
+  const double firstLine = 1.1, fourthLine = 2.6, refill = 3.133;
+  for (const char* name : {"a", "b"}) {
+    std::vector<std::string> args = {"render", template_, "--audio", (dir_ / "song.wav").string(), "--lyrics",
+                                     (dir_ / (std::string(name) + ".lrc")).string(), "--out", (dir_ / name).string()};
+    for (double t : {firstLine, fourthLine, refill}) args.insert(args.end(), {"--at", std::to_string(t)});
+    std::ostringstream o, e;
+    ASSERT_EQ(RunSceneCommand(args, o, e), 0) << e.str();
+  }
+  auto differing = [&](double t) {
+    Png a(dir_ / "a" / At(t)), b(dir_ / "b" / At(t));
+    EXPECT_TRUE(a.ok() && b.ok());
+    int n = 0;
+    for (int y = 128; y < 1024; ++y)
+      for (int x = 0; x < 720; ++x) {
+        const Rgb p = a.At(x, y), q = b.At(x, y);
+        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
+      }
+    return n;
+  };
+  EXPECT_GT(differing(fourthLine), 3000) << "the two lyrics' fourth lines look different";
+  EXPECT_EQ(differing(firstLine), 0) << "line 4 shows as line 1 enters";
+  EXPECT_EQ(differing(refill), 0) << "line 8 shows as line 5 enters";
+}
+
 // The sample bundle's card: each line enters its own slot in turn, alone,
 // from the bundle's own state clips.
 TEST_F(TemplateRenderTool, ABundlesTemplateStepsItsLinesThroughTheirSlots) {
