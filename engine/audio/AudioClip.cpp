@@ -1,5 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <tuple>
+
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/Pcm16.h"
 
@@ -8,9 +14,66 @@ namespace engine {
 AudioClipError::AudioClipError(std::filesystem::path path, const std::string& reason)
     : std::runtime_error("audio clip '" + path.string() + "': " + reason), path_(std::move(path)) {}
 
+namespace {
+
+// The clips decoded from files and still held somewhere, by file and format.
+// A song is often loaded again while an earlier clip of it is alive (the
+// editor's selection while the export loads its own): the second load shares
+// the samples instead of holding the song twice. A file changed since, by
+// size or modification time, is decoded again.
+class LiveClips {
+ public:
+  struct Key {
+    std::string path, name;
+    int sampleRate = 0, channels = 0;
+    uintmax_t size = 0;
+    std::filesystem::file_time_type::rep modified = 0;
+    auto operator<=>(const Key&) const = default;
+  };
+
+  static std::optional<Key> KeyOf(const std::filesystem::path& path, AudioFormat format) {
+    std::error_code ec;
+    const auto canonical = std::filesystem::canonical(path, ec);
+    if (ec) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(canonical, ec);
+    if (ec) return std::nullopt;
+    const auto modified = std::filesystem::last_write_time(canonical, ec);
+    if (ec) return std::nullopt;
+    return Key{canonical.string(), path.stem().string(), format.sampleRate, format.channels, size, modified.time_since_epoch().count()};
+  }
+
+  AudioClipPtr Find(const Key& key) {
+    std::lock_guard lock(mutex_);
+    auto it = clips_.find(key);
+    return it == clips_.end() ? nullptr : it->second.lock();
+  }
+
+  void Keep(const Key& key, const AudioClipPtr& clip) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(clips_, [](const auto& entry) { return entry.second.expired(); });
+    clips_[key] = clip;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Key, std::weak_ptr<const AudioClip>> clips_;
+};
+
+LiveClips& Live() {
+  static LiveClips clips;
+  return clips;
+}
+
+}  // namespace
+
 AudioClipPtr AudioClip::Load(const std::filesystem::path& path, AudioFormat format) {
+  const auto key = LiveClips::KeyOf(path, format);
+  if (key)
+    if (AudioClipPtr held = Live().Find(*key)) return held;
   auto samples = AudioDecoder::DecodeFile(path, format);
-  return std::make_shared<const AudioClip>(path.stem().string(), format, std::move(samples));
+  auto clip = std::make_shared<const AudioClip>(path.stem().string(), format, std::move(samples));
+  if (key) Live().Keep(*key, clip);
+  return clip;
 }
 
 AudioClip::AudioClip(std::string name, AudioFormat format, std::span<const float> interleaved)

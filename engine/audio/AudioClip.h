@@ -34,7 +34,8 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClip {
  public:
   // Decodes any of the song formats FFmpeg reads (MP3, AAC/M4A, Ogg Vorbis,
-  // Opus, FLAC, WAV...) into `format`; throws AudioClipError.
+  // Opus, FLAC, WAV...) into `format`; throws AudioClipError. While a clip
+  // of the same unchanged file is still held, that clip is returned instead.
   static AudioClipPtr Load(const std::filesystem::path& path, AudioFormat format = {});
 
   // A clip from interleaved samples already in `format` (synthetic tones,

@@ -107,6 +107,27 @@ TEST(AudioClip, OutputFormatIsSettable) {
   }
 }
 
+// The export loads the song the editor still holds: one decode serves both,
+// while a changed file or another format is decoded anew.
+TEST(AudioClip, AFileWhoseClipIsHeldIsNotDecodedAgain) {
+  TempDir dir;
+  WriteWav(dir / "song.wav", TwoTones(8000), 8000, 2);
+  const AudioClipPtr first = AudioClip::Load(dir / "song.wav");
+  EXPECT_EQ(AudioClip::Load(dir / "." / "song.wav"), first);
+
+  const AudioClipPtr mono = AudioClip::Load(dir / "song.wav", AudioFormat{48000, 1});
+  EXPECT_NE(mono, first);
+  EXPECT_EQ(mono->Format().channels, 1);
+
+  std::vector<float> longer = TwoTones(8000);
+  longer.insert(longer.end(), longer.begin(), longer.end());
+  WriteWav(dir / "song.wav", longer, 8000, 2);
+  const AudioClipPtr changed = AudioClip::Load(dir / "song.wav");
+  EXPECT_NE(changed, first);
+  EXPECT_NEAR(changed->Length(), 2.0, 0.01);
+  EXPECT_NEAR(first->Length(), 1.0, 0.01);
+}
+
 TEST(AudioClip, FileNamesAreTakenLiterally) {
   TempDir dir;
   // Relative names, so that a protocol-like prefix reaches FFmpeg as it stands.
