@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <system_error>
 
 #include "beat/TemplateDataD.h"
@@ -245,6 +247,17 @@ void ImageLoader::NothingIsChanged() {
 
 void ImageLoader::OnNotChangeInImage() { Song().mute = false; }
 
+engine::TexturePtr ImageLoader::DecodePhoto(const std::vector<uint8_t>& bytes, const std::string& path) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const auto key = std::make_tuple(path, bytes.size(), std::hash<std::string_view>{}(view));
+  if (auto it = decoded_.find(key); it != decoded_.end())
+    if (auto held = it->second.lock()) return held;
+  engine::TexturePtr texture = engine::TextureLoader::LoadFromMemory(bytes, path, kPhotoSide);
+  std::erase_if(decoded_, [](const auto& entry) { return entry.second.expired(); });
+  decoded_[key] = texture;
+  return texture;
+}
+
 engine::Routine ImageLoader::ReadPhoto(std::string path, engine::AssetPtr<engine::SpriteAsset>& out) {
   out = nullptr;
   std::vector<uint8_t> bytes;
@@ -258,9 +271,7 @@ engine::Routine ImageLoader::ReadPhoto(std::string path, engine::AssetPtr<engine
   co_await engine::WaitForSeconds{0.1f};
   try {
     if (!read) throw engine::ArgumentError("no bytes were read from '" + path + "'");
-    auto texture = std::make_shared<engine::TextureAsset>(
-        engine::TextureLoader::LoadFromMemory(bytes, path, kPhotoSide));
-    out = std::make_shared<engine::SpriteAsset>(engine::Sprite::Whole(texture->texture()));
+    out = std::make_shared<engine::SpriteAsset>(engine::Sprite::Whole(DecodePhoto(bytes, path)));
   } catch (const std::exception& e) {
     PrintLog("Err 2 : " + engine::Describe(e).message);
   }

@@ -10,10 +10,14 @@
 // miniatures at 0.3 s. Each multi-photo load carries a number: the work of a
 // load overtaken by a newer one changes nothing, so the set the user chose
 // last is the one shown and exported. A photo that cannot be read is logged
-// and left out.
+// and left out. A photo in several slots (or chosen again) is decoded once
+// while its picture is still in use: each slot gets its own sprite of it.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets/TextureAsset.h"
@@ -66,7 +70,12 @@ class ImageLoader : public engine::Component {
   uint64_t photoSetLoads() const { return photoSets_; }
 
  private:
+  // The picture of these bytes if one is still in use, else a new decode.
+  engine::TexturePtr DecodePhoto(const std::vector<uint8_t>& bytes, const std::string& path);
+
   uint64_t photoSets_ = 0;
+  // Decoded photos by file, size and a hash of their bytes, held weakly.
+  std::map<std::tuple<std::string, size_t, size_t>, std::weak_ptr<const engine::Texture>> decoded_;
 };
 
 }  // namespace quib

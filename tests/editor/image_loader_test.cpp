@@ -179,6 +179,31 @@ TEST_F(ImageLoaderTest, SeveralPhotosFillTheSixSlotsInTurnAndShareTheSong) {
   }
 }
 
+// Three photos in six slots are three pictures in memory, each slot with its
+// own sprite; a file changed on disk is read as it is now.
+TEST_F(ImageLoaderTest, APhotoInSeveralSlotsIsDecodedOnce) {
+  Themes();
+  Transitions();
+  photos_->GetSelectedMultipleImagePath(Photos(3));
+  Frames(12);
+  const auto first = photos_->pathSprites;
+  ASSERT_EQ(first.size(), 6u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NE(first[k], first[k + 3]);
+    EXPECT_EQ(first[k]->SharedPixels(), first[k + 3]->SharedPixels()) << k;
+    EXPECT_NE(first[k]->SharedPixels(), first[(k + 1) % 3]->SharedPixels()) << k;
+  }
+
+  const std::string changed = Photo("0.png", kColours[4]);
+  photos_->GetSelectedMultipleImagePath(changed + "?" + Photo("1.png", kColours[1]));
+  Frames(12);
+  const auto second = photos_->pathSprites;
+  ASSERT_EQ(second.size(), 6u);
+  EXPECT_EQ(Which(second[0]), 4);
+  EXPECT_NE(second[0]->SharedPixels(), first[0]->SharedPixels());
+  EXPECT_EQ(second[1]->SharedPixels(), first[1]->SharedPixels());
+}
+
 TEST_F(ImageLoaderTest, OfTwoPhotoSetsChosenBackToBackOnlyTheLastIsShownAndKept) {
   Themes();
   auto& transitions = Transitions();
