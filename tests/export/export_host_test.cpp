@@ -72,9 +72,10 @@ class ExportHostTest : public HostScriptTest {
   // answers the prompt; back in the editor.
   static std::string Export(Answer answer) {
     std::string s = Click("EditorCanvas/TopBar/ExportButton") + Advance(kSongSeconds + 1.5) +
-                    Msg("DialogManager", "OnStopCapturing", "ads") + Advance(1) + Inspect("DialogCanvas/RateUsPanel");
-    if (answer == Answer::Later) s += Click("DialogCanvas/RateUsPanel/LaterButton");
-    if (answer == Answer::Rate) s += Click("DialogCanvas/RateUsPanel/RateButton");
+                    Msg("DialogManager", "OnStopCapturing", "ads") + Advance(1);
+    if (answer == Answer::NoPrompt) return s + Advance(1.5) + Inspect("");
+    s += Inspect("DialogCanvas/RateUsPanel");
+    s += Click(std::string("DialogCanvas/RateUsPanel/") + (answer == Answer::Later ? "LaterButton" : "RateButton"));
     return s + Advance(1.5) + Inspect("");
   }
   std::vector<std::string> Args(const std::string& ads) const {
@@ -141,6 +142,99 @@ TEST_F(ExportHostTest, OverlayLayerAndOneExportWithoutTheWatermark) {
   for (auto& l : r.lines)
     if (l.value("inspect", "") == kRemove) offered.push_back(l["object"]["active"]);
   EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+}
+
+// What the host app is told on each way out of the rendering dialog: the
+// prompt until the user rates once, the store page, the interstitial after
+// "later" when one is ready, and the share screen's second argument; every
+// way ends back in the editor.
+TEST_F(ExportHostTest, EveryWayThroughTheDialogEndsInTheShareScreenAndTheEditor) {
+  struct Visit {
+    Answer answer;
+    bool prompt;
+    const char* share;
+  };
+  struct Row {
+    const char* name;
+    const char* interstitial;  // network B's policy
+    std::vector<Visit> exports;
+    std::vector<std::string> adSeen;  // B's interstitial after each load, to its destruction with the scene
+    int rateKey;                      // "ShouldShowRateUs" at the end
+  };
+  const std::vector<Row> rows = {
+      {"first export, later, no ad", "nofill", {{Answer::Later, true, "noads"}}, {"failed", "destroy"}, 11},
+      {"rate, then a later export",
+       "nofill",
+       {{Answer::Rate, true, "noads"}, {Answer::NoPrompt, false, "ads"}},
+       {"failed", "destroy", "failed", "destroy"},
+       10},
+      {"a watched interstitial",
+       "fill",
+       {{Answer::Later, true, "ads"}},
+       {"loaded", "show", "impression", "closed", "destroy"},
+       11},
+      {"its screen destroyed without a close",
+       "fill,destroyed",
+       {{Answer::Later, true, "ads"}},
+       {"loaded", "show", "impression", "destroyed", "destroy"},
+       11},
+      {"one that cannot show", "fill,showfail", {{Answer::Later, true, "noads"}}, {"loaded", "show", "destroy"}, 11},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    std::string script = Editor();
+    for (size_t i = 0; i < row.exports.size(); ++i) script += (i ? SongAgain() : "") + Export(row.exports[i].answer);
+    script += Inspect("ExportController") + R"({"pref": "ShouldShowRateUs"})" "\n";
+    const auto r = Host(Args(Json{{"B.interstitial", row.interstitial}}.dump()), script);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+
+    const auto saved = r.Calls("QuibVideoSaved"), shared = r.Calls("QuibShareActivity");
+    ASSERT_EQ(saved.size(), row.exports.size());
+    ASSERT_EQ(shared.size(), row.exports.size());
+    // The prompt is on show when the dialog closes, and a way past it is taken.
+    std::vector<bool> prompted, want;
+    for (auto& l : r.lines)
+      if (l.value("inspect", "") == "DialogCanvas/RateUsPanel") prompted.push_back(l["object"]["activeInHierarchy"]);
+    for (auto& visit : row.exports)
+      if (visit.prompt) want.push_back(true);
+    EXPECT_EQ(prompted, want);
+    for (size_t i = 0; i < row.exports.size(); ++i) {
+      SCOPED_TRACE("export " + std::to_string(i + 1));
+      EXPECT_EQ(shared[i]["args"], Json::array({saved[i]["args"][0], row.exports[i].share}));
+      EXPECT_EQ(shared[i]["video"]["exists"], true);
+      // The share screen comes after the save, and the editor after the share.
+      const int share = r.IndexOfCall("QuibShareActivity", static_cast<int>(i));
+      EXPECT_LT(r.IndexOfCall("QuibVideoSaved", static_cast<int>(i)), share);
+      const int editor = r.IndexOf([&, n = 0](const Json& l) mutable {
+        return l.contains("scene") && n++ == static_cast<int>(i);
+      });
+      ASSERT_GE(editor, 0);
+      EXPECT_GT(editor, share);
+      EXPECT_EQ(r.lines[editor]["scene"], 1);
+    }
+    std::vector<std::string> interstitial;
+    for (auto& l : r.lines)
+      if (l.value("network", "") == "B" && l.value("format", "") == "interstitial" && l["ad"] != "load")
+        interstitial.push_back(l["ad"]);
+    EXPECT_EQ(interstitial, row.adSeen);
+
+    std::vector<std::string> opened;
+    for (auto& l : r.lines)
+      if (l.contains("open")) opened.push_back(l["open"]);
+    const bool rated = row.exports.front().answer == Answer::Rate;
+    const std::vector<std::string> storePage = {"market://details?id=com.quib.lyrics"};
+    EXPECT_EQ(opened, rated ? storePage : std::vector<std::string>{});
+    const int pref = r.IndexOfKey("pref");
+    ASSERT_GE(pref, 0);
+    EXPECT_EQ(r.lines[pref]["value"], row.rateKey);
+    // An interstitial unlocks nothing.
+    const Json selection = r.Inspected("ExportController", "ExportController");
+    ASSERT_FALSE(selection.is_null());
+    EXPECT_EQ(selection["shouldRemoveWatermark"], false);
+    EXPECT_FALSE(r.Logged("User is rewarded.!"));
+  }
 }
 
 }  // namespace
