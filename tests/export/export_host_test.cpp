@@ -2,10 +2,16 @@
 // what the video shows after choices made in the editor, and what the host
 // app is told on each way through the rendering dialog and the rate-us prompt.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,6 +242,200 @@ TEST_F(ExportHostTest, EveryWayThroughTheDialogEndsInTheShareScreenAndTheEditor)
     EXPECT_FALSE(r.Logged("User is rewarded.!"));
   }
 }
+
+// Off the device (the development mode) nothing hosts the app: the video
+// lands in the run's own video folder and the log names it.
+TEST_F(ExportHostTest, StandaloneTheVideoLandsInTheRunsFolder) {
+  Fresh();
+  std::ofstream(media_ / "words.lrc") << kLyrics;
+  const Json user = {{"TemplateId", 1},
+                     {"sound", Song()},
+                     {"image", Photo()},
+                     {"ThemeId", "0"},
+                     {"lyricsContent", (media_ / "words.lrc").string()}};
+  auto args = Args("{}");
+  args.erase(args.begin() + 1, args.begin() + 3);  // no ads off the device
+  args.push_back("--standalone");
+  const auto r = Host(args, Launch(false) + Advance(1) + Msg("CategoryManagement", "OnLoadUserData", user.dump()) +
+                                Advance(2) + Click("EditorCanvas/TopBar/ExportButton") +
+                                Advance(kSongSeconds + 1.5));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.IndexOfKey("call"), -1) << "no host to call";
+  std::vector<fs::path> videos;
+  for (auto& e : fs::directory_iterator(Videos())) videos.push_back(e.path());
+  ASSERT_EQ(videos.size(), 1u);
+  EXPECT_TRUE(r.Logged("Video : " + videos[0].string()));
+  quibtest::ExpectAppVideo(quibtest::Probe(videos[0]));
+}
+
+// A folder nothing can be written into, not even by root; false where the
+// filesystem or the process's rights allow no such flag.
+bool SetImmutable(const fs::path& dir, bool on) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Whatever goes wrong on the way, the export ends back in the editor within
+// the session's frames, and the host is told either where a complete video
+// is, or that saving failed with no partial file left anywhere.
+enum class Ends { Saved, SavedElsewhere, Failed };
+struct Trouble {
+  const char* name;
+  Ends ends;
+};
+void PrintTo(const Trouble& t, std::ostream* os) { *os << t.name; }
+
+class ExportTrouble : public ExportHostTest, public ::testing::WithParamInterface<Trouble> {
+ protected:
+  void TearDown() override {
+    SetImmutable(data_ / "cache", false);
+    if (!otherDisk_.empty()) fs::remove_all(otherDisk_);
+    ExportHostTest::TearDown();
+  }
+  fs::path otherDisk_;
+};
+
+TEST_P(ExportTrouble, EndsInTheEditorWithACompleteVideoOrNone) {
+  const std::string row = GetParam().name;
+  Fresh();
+  std::ofstream(media_ / "words.txt") << "no song, no photo";
+  const std::string words = (media_ / "words.txt").string();
+  Json user = {{"TemplateId", 1}, {"sound", Song()}, {"image", Photo()}, {"ThemeId", "0"}, {"lyricsContent", kLyrics}};
+  Json catalogue = Json::parse(std::ifstream(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json"));
+  std::string midRecording;
+  fs::path videos = Videos();
+  int sessions = 1;
+  // The editor keeps the song it plays when a new one cannot be read, so a
+  // song goes bad between the preview and the export.
+  std::function<void()> beforeExport = [] {};
+  if (row == "song gone") beforeExport = [&] { fs::remove(Song()); };
+  if (row == "song unreadable") beforeExport = [&] { fs::copy_file(words, Song(), fs::copy_options::overwrite_existing); };
+  if (row == "one photo, no theme") user["ThemeId"] = "-1";
+  if (row == "photo unreadable") user["image"] = words;
+  if (row == "bundle missing") {
+    user["TemplateId"] = 101;
+    for (auto& t : catalogue["LyricsTemplates"]) t["BundlePath"] = (media_ / "gone.bundle").string();
+  }
+  if (row == "bundle gone") {
+    user["TemplateId"] = 101;
+    const fs::path copy = media_ / "sample.bundle";
+    fs::copy_file(catalogue["LyricsTemplates"][0]["BundlePath"].get<std::string>(), copy);
+    for (auto& t : catalogue["LyricsTemplates"]) t["BundlePath"] = copy.string();
+    beforeExport = [copy] { fs::remove(copy); };
+  }
+  if (row == "recorder cannot start") {
+    fs::create_directories(data_ / "cache");
+    if (!SetImmutable(data_ / "cache", true)) GTEST_SKIP() << "no immutable folders here";
+  }
+  if (row == "video folder missing") videos = data_ / "gone";
+  if (row == "video folder on another filesystem") {
+    otherDisk_ = fs::path("/dev/shm") / ("quib-export-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(otherDisk_, ec);
+    struct stat shm {}, here {};
+    if (ec || ::stat(otherDisk_.c_str(), &shm) != 0 || ::stat(data_.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+      GTEST_SKIP() << "no second filesystem here";
+    videos = otherDisk_;
+  }
+  if (row == "video name taken") sessions = 2;  // the same run again names its video the same
+  if (row == "focus lost mid-recording") midRecording = R"({"focus": -1})";
+  if (row == "focus lost for a while mid-recording") midRecording = R"({"focus": -2})";
+
+  const std::string editor = Launch() + Advance(2) + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
+                             Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2);
+  std::string script = Click("EditorCanvas/TopBar/ExportButton");
+  if (!midRecording.empty()) script += Advance(0.8) + midRecording + "\n";
+  script += Advance(kSongSeconds + 1.5) + Inspect("");
+  if (GetParam().ends != Ends::Failed)
+    script += Msg("DialogManager", "OnStopCapturing", "ads") + Advance(1) +
+              Click("DialogCanvas/RateUsPanel/LaterButton") + Advance(1.5) + Inspect("");
+  auto args = Args(R"({"B.interstitial": "nofill"})");
+  args[4] = videos.string();
+
+  HostTranscript r;
+  std::uintmax_t firstBytes = 0;
+  fs::path first;
+  for (int i = 0; i < sessions; ++i) {
+    if (i == 1) {
+      ASSERT_EQ(r.Calls("QuibVideoSaved").size(), 1u);
+      first = r.Calls("QuibVideoSaved")[0]["args"][0].get<std::string>();
+      firstBytes = fs::file_size(first);
+    }
+    SteppedScript steps;
+    steps.Then(editor).Until([&] { return beforeExport(), true; }).Then(script);
+    r = Host(args, steps.stream());
+  }
+  ASSERT_EQ(r.status, 0) << r.err;
+  int scene = -1;
+  for (auto& l : r.lines)
+    if (l.contains("scene")) scene = l["scene"];
+  EXPECT_EQ(scene, 1) << "back in the editor";
+
+  const auto saved = r.Calls("QuibVideoSaved"), failed = r.Calls("QuibSavedFailed");
+  std::vector<fs::path> left;  // every video or partial file the run left
+  for (const fs::path& dir : {videos, data_ / "cache"}) {
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(dir, ec))
+      if (e.path().extension() == ".mp4" || e.path().extension() == ".part") left.push_back(e.path());
+  }
+  if (GetParam().ends == Ends::Failed) {
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(left.empty()) << left.front();
+    return;
+  }
+  EXPECT_TRUE(failed.empty());
+  ASSERT_EQ(saved.size(), 1u);
+  const fs::path video = saved[0]["args"][0].get<std::string>();
+  // Complete and playable, the song's length, and the one the share screen gets.
+  ASSERT_TRUE(fs::is_regular_file(video)) << video;
+  const auto probe = quibtest::Probe(video);
+  quibtest::ExpectAppVideo(probe);
+  EXPECT_NEAR(quibtest::Number(probe["format"]["duration"]), kSongSeconds, 1.0 / 30 + 1e-6);
+  EXPECT_EQ(quibtest::RunCommand("ffmpeg -v error -i '" + video.string() + "' -f null - 2>&1"), "");
+  ASSERT_EQ(r.Calls("QuibShareActivity").size(), 1u);
+  EXPECT_EQ(r.Calls("QuibShareActivity")[0]["args"][0], video.string());
+  std::erase(left, first);
+  EXPECT_EQ(left, std::vector<fs::path>{video}) << "nothing else left";
+  if (GetParam().ends == Ends::Saved) {
+    EXPECT_EQ(video.parent_path(), videos);
+  } else {
+    EXPECT_TRUE(r.Logged("Found on Error :- "));
+    EXPECT_NE(video.parent_path(), videos);
+  }
+  if (!first.empty()) {
+    EXPECT_TRUE(r.Logged(first.filename().string())) << "the name the first run took";
+    EXPECT_EQ(fs::file_size(first), firstBytes) << "the first video untouched";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ExportTrouble,
+                         ::testing::Values(Trouble{"song gone", Ends::Failed},
+                                           Trouble{"song unreadable", Ends::Failed},
+                                           Trouble{"one photo, no theme", Ends::Saved},
+                                           Trouble{"photo unreadable", Ends::Saved},
+                                           Trouble{"bundle missing", Ends::Failed},
+                                           Trouble{"bundle gone", Ends::Saved},
+                                           Trouble{"recorder cannot start", Ends::Failed},
+                                           Trouble{"video folder missing", Ends::SavedElsewhere},
+                                           Trouble{"video folder on another filesystem", Ends::Saved},
+                                           Trouble{"video name taken", Ends::SavedElsewhere},
+                                           Trouble{"focus lost mid-recording", Ends::Failed},
+                                           Trouble{"focus lost for a while mid-recording", Ends::Failed}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace quib::test
