@@ -39,6 +39,21 @@ std::string Advance(double seconds) { return Json{{"advance", seconds}}.dump() +
 std::string Click(const std::string& path) { return Json{{"click", path}}.dump() + "\n"; }
 std::string Inspect(const std::string& name) { return Json{{"inspect", name}}.dump() + "\n"; }
 
+// A folder nothing can be written into, not even by root; false where the
+// filesystem or the process's rights allow no such flag.
+bool SetImmutable(const fs::path& dir, bool on) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
 class ExportHostTest : public HostScriptTest {
  protected:
   void SetUp() override {
@@ -268,19 +283,70 @@ TEST_F(ExportHostTest, StandaloneTheVideoLandsInTheRunsFolder) {
   quibtest::ExpectAppVideo(quibtest::Probe(videos[0]));
 }
 
-// A folder nothing can be written into, not even by root; false where the
-// filesystem or the process's rights allow no such flag.
-bool SetImmutable(const fs::path& dir, bool on) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (ok) {
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+// The rendering dialog follows the song: a 20 s song shows 0.45 and "45 %"
+// after 9 s, and the bar keeps its last value once the song has ended;
+// without a recording it waits for the first tenth of the song, then shows
+// full.
+TEST_F(ExportHostTest, TheProgressOfATwentySecondSong) {
+  std::ostringstream so, se;
+  ASSERT_EQ(app::RunSynth({(media_ / "long.wav").string(), "--seconds", "20"}, so, se), 0) << se.str();
+  std::ifstream catalogue(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
+  const Json user = {{"TemplateId", 1},
+                     {"sound", (media_ / "long.wav").string()},
+                     {"image", Photo()},
+                     {"ThemeId", "0"},
+                     {"lyricsContent", kLyrics}};
+  const std::string editor = Launch() + Advance(2) +
+                             Msg("LoadJsonData", "LoadJson", std::string((std::istreambuf_iterator<char>(catalogue)), {})) +
+                             Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2) +
+                             Click("EditorCanvas/TopBar/ExportButton");
+  const std::string look = Inspect("AudioSpectrum") + Inspect("DialogCanvas/RenderingDialog/Progress") +
+                           Inspect("DialogCanvas/RenderingDialog/Percent") +
+                           Inspect("DialogCanvas/RenderingDialog/FrameFill");
+  struct Seen {
+    double songTime, bar, fill;
+    std::string label;
+  };
+  auto seen = [](const HostTranscript& r, int nth) {
+    return Seen{r.Inspected("AudioSpectrum", "AudioSource", nth)["runtime"]["time"].get<double>(),
+                r.Inspected("DialogCanvas/RenderingDialog/Progress", "Slider", nth)["value"].get<double>(),
+                r.Inspected("DialogCanvas/RenderingDialog/FrameFill", "Image", nth)["fillAmount"].get<double>(),
+                r.Inspected("DialogCanvas/RenderingDialog/Percent", "Text", nth)["text"].get<std::string>()};
+  };
+  {
+    SCOPED_TRACE("recording");
+    Fresh();
+    // The song starts a frame after the export scene's first.
+    const auto r = Host(Args(R"({"B.interstitial": "nofill"})"),
+                        editor + Advance(9 + 1.0 / 30) + look + Advance(12) + look + Advance(1) + look);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Seen at9 = seen(r, 0), ended = seen(r, 1), later = seen(r, 2);
+    EXPECT_NEAR(at9.songTime, 9, 0.02);
+    EXPECT_NEAR(at9.bar, 0.45, 0.002);
+    EXPECT_DOUBLE_EQ(at9.fill, at9.bar);
+    EXPECT_EQ(at9.label, "45 %");
+    EXPECT_EQ(r.Calls("QuibVideoSaved").size(), 1u) << "the song has ended";
+    EXPECT_GT(ended.bar, 0.99);
+    EXPECT_EQ(later.bar, ended.bar);
+    EXPECT_EQ(later.label, ended.label);
   }
-  ::close(fd);
-  return ok;
+  {
+    SCOPED_TRACE("no recording");
+    Fresh();
+    fs::create_directories(data_ / "cache");
+    if (!SetImmutable(data_ / "cache", true)) GTEST_SKIP() << "no immutable folders here";
+    const auto r = Host(Args("{}"), editor + Advance(1.5) + look + Advance(1) + look);
+    SetImmutable(data_ / "cache", false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(r.Logged("Found an error on StartCapturing() : "));
+    const Seen early = seen(r, 0), past = seen(r, 1);
+    EXPECT_LT(early.songTime, 2);
+    EXPECT_EQ(early.bar, 0);
+    EXPECT_GT(past.songTime, 2);
+    EXPECT_EQ(past.bar, 1);
+    EXPECT_EQ(past.fill, 1);
+    EXPECT_EQ(past.label, "100 %");
+  }
 }
 
 // Whatever goes wrong on the way, the export ends back in the editor within
