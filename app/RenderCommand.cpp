@@ -171,6 +171,7 @@ class Driver {
   }
 
   const std::string& failure() const { return failure_; }
+  bool refused() const { return refused_; }  // the failure is a bad input
   const std::string& sharedVideo() const { return sharedVideo_; }
 
  private:
@@ -256,6 +257,22 @@ class Driver {
         if (Past(30)) return Fail("the editor did not open");
         return Poll({""}, 0.5);
       case Stage::Catalogue:
+        if (r_.theme && *r_.theme >= 0) {
+          // The theme list is the app's own: a position past it is refused
+          // before the choices go in, as the other inputs are.
+          const Json themes = Field("ThemeManager", "ThemeManager", "lstOFThemePrefab");
+          if (!themes.is_array()) {
+            if (askedThemes_) return Fail("the editor shows no theme list");
+            askedThemes_ = true;
+            return Json{{"inspect", "ThemeManager"}}.dump();
+          }
+          if (static_cast<size_t>(*r_.theme) >= themes.size()) {
+            refused_ = true;
+            return Fail("--theme: " + std::to_string(*r_.theme) + " is past the app's " +
+                        std::to_string(themes.size()) + " themes (0 to " + std::to_string(themes.size() - 1) +
+                        ", or -1 for none)");
+          }
+        }
         Enter(Stage::UserData);
         if (catalogue_.empty()) return Step();
         return Message("LoadJsonData", "LoadJson", catalogue_);
@@ -366,7 +383,7 @@ class Driver {
   std::optional<std::string> saved_;
   std::string sharedVideo_;
   std::string failure_;
-  bool done_ = false, promptShown_ = false;
+  bool done_ = false, promptShown_ = false, askedThemes_ = false, refused_ = false;
   std::chrono::steady_clock::time_point started_;
 };
 
@@ -390,13 +407,16 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
                   "Makes the video the app makes: opens the editor as the host app does, hands it the\n"
                   "catalogue and the choices (template, song, photos, lyrics as JSON, LRC or SRT, theme),\n"
                   "presses export once the preview plays, and moves the finished video to OUT.mp4.\n"
-                  "One photo goes into a theme (default the first); several make a slideshow (no theme).");
+                  "One photo goes into a theme (default the first); several make a slideshow (no theme).\n"
+                  "A single photo always shows in a theme, as in the app: with --theme -1 the photo load\n"
+                  "picks one of its own. A position past the app's theme list is refused.");
   cli.Text("--template", "ID", "the template's unique id (a built-in or catalogue template the user may choose)",
            templateText);
   cli.Text("--song", "SONG", "the song file", song);
   cli.Text("--photos", "P1,P2", "the photos, in order, separated by commas", photos);
   cli.Text("--lyrics", "FILE", "lyrics timing: the app's JSON record, LRC or SRT", lyrics);
-  cli.Text("--theme", "N", "the theme's position in the theme list, -1 for none (default 0 with one photo, -1 with several)",
+  cli.Text("--theme", "N",
+           "the theme's position in the app's theme list, -1 for none (default 0 with one photo, -1 with several)",
            theme);
   cli.Text("--out", "OUT.mp4", "where the video goes; its folder must exist", outPath);
   cli.Flag("--overwrite", "replace OUT.mp4 when it exists", overwrite);
@@ -506,6 +526,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << "quib render: stopped; nothing was written\n";
       return 128 + InterruptGuard::Signal();
     }
+    if (driver.refused()) throw UsageError(driver.failure());
     if (!driver.failure().empty()) throw std::runtime_error(driver.failure());
     if (status != 0 || video.empty() || !fs::is_regular_file(video))
       throw std::runtime_error("the app ended without a video");

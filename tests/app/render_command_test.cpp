@@ -55,6 +55,9 @@ TEST(RenderCommand, BadInputsNameTheirOptionAndWriteNothing) {
       {{"--template", "1", "--song", song, "--photos", photo, "--lyrics", (dir / "none.lrc").string(), "--out", out},
        "--lyrics: no file"},
       {{"--template", "1", "--song", song, "--photos", photo, "--theme", "-2", "--out", out}, "--theme"},
+      // Past the app's own theme list, asked once the editor is up.
+      {{"--template", "1", "--song", song, "--photos", photo, "--theme", "999", "--out", out},
+       "--theme: 999 is past the app's "},
       {{"--template", "1", "--song", song, "--photos", photo, "--out", (dir / "no" / "out.mp4").string()}, "--out: "},
   };
   for (const auto& c : cases) {
