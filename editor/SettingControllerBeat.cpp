@@ -104,6 +104,11 @@ void SettingController::RefreshBeatsSlider() {
 void SettingController::RefreshSimulationSlider() { sliderSimulation->set_value(kSimulationReset); }
 
 void SettingController::ApplyToPlacedTemplate(TemplateDataD& templateData) {
+  // Only the template on show took the sliders when it was placed; an unlock
+  // preview's copy never did, and the simulation step would walk the template
+  // on show (or fail with none) rather than the copy.
+  auto* shown = selectedTemplate.Get();
+  if (!shown || shown->GetComponent<TemplateDataD>() != &templateData) return;
   ApplyBeatSettingForParticles(&templateData);
   SimulationController();
 }

@@ -207,6 +207,28 @@ TEST_F(BeatSettingsTest, PlaceholderEffectsTakeTheSlidersAfterTheFirstFrame) {
   engine_->Frame();
   EXPECT_EQ(effect->bias, 17);
   EXPECT_EQ(effect->max, 6);
+
+  // An unlock preview's copy is not the template on show: it keeps what it
+  // was placed with, and with no template on show nothing fails.
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    if (!shown) sc_->selectedTemplate = nullptr;
+    auto* offered = Sleeping("Offered");
+    auto* offeredData = offered->AddComponent<TemplateDataD>();
+    auto* offeredHolder = offered->AddComponent<AddInSynchronizeParticle>();
+    offeredHolder->_IsAffectedToUserSetting = true;
+    offeredHolder->_TemplateData = offeredData;
+    offeredHolder->Beats = 2;
+    offeredHolder->beatSimulation = 1;
+    Wake(offered);
+    log_.Clear();
+    engine_->Frame();
+    engine_->Frame();
+    auto* offeredEffect = offered->GetComponent<SynchronizeParticle>();
+    ASSERT_NE(offeredEffect, nullptr);
+    EXPECT_EQ(offeredEffect->bias, 2);
+    EXPECT_FALSE(log_.Contains("Found Error"));
+  }
 }
 
 TEST_F(BeatSettingsTest, ExportUsesTheStoredValuesOnEveryParticle) {
