@@ -334,7 +334,8 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
 
 // The host's user data naming a locked catalogue entry selects it as its
 // select button would: the template is on show and waits in the selection
-// for its unlock, while its button still offers only the unlock.
+// for its unlock, while its button still offers only the unlock; the free
+// built-in beside it offers only its select.
 TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitingItsUnlock) {
   const std::string sample = SampleCatalogue();
   ASSERT_TRUE(Json::parse(sample)["LyricsTemplates"][1]["isLocked"].get<bool>());
@@ -342,13 +343,17 @@ TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitin
   const auto t = Host(HostArgs(), Launch() + Msg("LoadJsonData", "LoadJson", sample) +
                                       UserData(102) + Line({{"advance", 1.5}}) +
                                       Line({{"inspect", "ExportController"}}) + Line({{"inspect", button + "/Select"}}) +
-                                      Line({{"inspect", button + "/Unlock"}}) + Shot("locked.png"));
+                                      Line({{"inspect", button + "/Unlock"}}) + Shot("locked.png") +
+                                      Line({{"inspect", std::string(kStrip) + "/0/Select"}}) +
+                                      Line({{"inspect", std::string(kStrip) + "/0/Unlock"}}));
   ASSERT_EQ(t.err, "");
   const Json selection = t.Inspected("ExportController", "ExportController");
   EXPECT_EQ(selection["lyricTemplateToUnlock"], 102);
   EXPECT_EQ(selection["shouldLoadPartileFromBundle"], true);
   EXPECT_FALSE(Active(t, button + "/Select"));
   EXPECT_TRUE(Active(t, button + "/Unlock"));
+  EXPECT_TRUE(Active(t, std::string(kStrip) + "/0/Select"));
+  EXPECT_FALSE(Active(t, std::string(kStrip) + "/0/Unlock")) << "the free built-in offers an unlock";
   EXPECT_GT(CardPaper(Picture("locked.png")), 4000) << "the card in the preview";
 }
 
