@@ -189,14 +189,21 @@ TEST_F(BeatSettingsTest, AMissingPieceStopsOnlyItsOwnStep) {
 TEST_F(BeatSettingsTest, PlaceholderEffectsTakeTheSlidersAfterTheFirstFrame) {
   MoveBeat(17);
   MoveSimulation(-6);
-  auto* placed = Sleeping("Placed");
-  auto* data = placed->AddComponent<TemplateDataD>();
-  auto* holder = placed->AddComponent<AddInSynchronizeParticle>();
-  holder->_IsAffectedToUserSetting = true;
-  holder->_TemplateData = data;
-  holder->Beats = 2;
-  holder->beatSimulation = 1;
-  Wake(placed);
+  // A template whose placeholder enters a user-adjustable particle effect
+  // (threshold 2) in its first frame.
+  auto place = [&](const char* name) {
+    auto* placed = Sleeping(name);
+    auto* data = placed->AddComponent<TemplateDataD>();
+    auto* holder = placed->AddComponent<AddInSynchronizeParticle>();
+    holder->_IsAffectedToUserSetting = true;
+    holder->_TemplateData = data;
+    holder->Beats = 2;
+    holder->beatSimulation = 1;
+    Wake(placed);
+    return placed;
+  };
+  auto* placed = place("Placed");
+  auto* data = placed->GetComponent<TemplateDataD>();
   sc_->selectedTemplate = placed;
   sc_->ApplyBeatSettingForParticles(data);  // what the loader does at once, before the effect exists
   sc_->SimulationController();
@@ -213,14 +220,7 @@ TEST_F(BeatSettingsTest, PlaceholderEffectsTakeTheSlidersAfterTheFirstFrame) {
   for (bool shown : {true, false}) {
     SCOPED_TRACE(shown);
     if (!shown) sc_->selectedTemplate = nullptr;
-    auto* offered = Sleeping("Offered");
-    auto* offeredData = offered->AddComponent<TemplateDataD>();
-    auto* offeredHolder = offered->AddComponent<AddInSynchronizeParticle>();
-    offeredHolder->_IsAffectedToUserSetting = true;
-    offeredHolder->_TemplateData = offeredData;
-    offeredHolder->Beats = 2;
-    offeredHolder->beatSimulation = 1;
-    Wake(offered);
+    auto* offered = place("Offered");
     log_.Clear();
     engine_->Frame();
     engine_->Frame();
