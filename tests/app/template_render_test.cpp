@@ -187,7 +187,7 @@ TEST_F(TemplateRenderTool, ABundlesTemplateStepsItsLinesThroughTheirSlots) {
   quibtest::WriteWav(dir_ / "song.wav", quibtest::LoudElectronic());
   std::ofstream(dir_ / "lyrics.lrc") << "[00:01.00]The first line\n[00:02.00]The second line\n"
                                         "[00:03.00]The third line\n[00:04.00]The fourth line\n";
-  const std::vector<double> times = {0.5, 1.7, 2.7, 3.7, 4.7};
+  const std::vector<double> times = {0.5, 1.7, 2.7, 3.7, 4.7, 1.1};
   std::vector<std::string> args = {"render", QUIB_SAMPLE_BUNDLE, "--audio", (dir_ / "song.wav").string(),
                                    "--lyrics", (dir_ / "lyrics.lrc").string(), "--out", (dir_ / "out").string()};
   for (double t : times) args.insert(args.end(), {"--at", std::to_string(t)});
@@ -220,6 +220,9 @@ TEST_F(TemplateRenderTool, ABundlesTemplateStepsItsLinesThroughTheirSlots) {
       if (slot == line) EXPECT_GT(ink[slot], 300) << "the due line shows in its slot";
       else EXPECT_EQ(ink[slot], 0) << "slot " << slot << " is empty";
   }
+  // As the first line enters, the later slots (already holding their lines) stay hidden.
+  const std::vector<int> entering = inkInSlots(1.1);
+  EXPECT_EQ(std::vector<int>(entering.begin() + 1, entering.end()), std::vector<int>(3, 0));
 }
 
 // The photos show under either kind of template (whose camera clears its
