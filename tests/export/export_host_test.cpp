@@ -349,6 +349,30 @@ TEST_F(ExportHostTest, TheProgressOfATwentySecondSong) {
   }
 }
 
+// The sliders the user left in the editor reach the template the export
+// places: the effects its placeholders make take the stored beat threshold,
+// the particles the stored speed.
+TEST_F(ExportHostTest, TheStoredBeatSettingsReachTheExportedTemplatesEffects) {
+  Fresh();
+  const std::string placed = "TemplateParent/NeonPulse/Canvas/";
+  const auto r = Host(Args(R"({"B.interstitial": "nofill"})"),
+                      Editor() + R"({"slider": "EditorCanvas/SideColumns/BeatsSlide", "value": 40})" "\n"
+                                 R"({"slider": "EditorCanvas/SideColumns/ParticleSimulationSlider", "value": 7})" "\n" +
+                          Advance(0.3) + Click("EditorCanvas/TopBar/ExportButton") + Advance(0.5) +
+                          Inspect(placed + "Sparks") + Inspect(placed + "Beam") + Inspect(placed + "Lyrics"));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("quib host:"), std::string::npos) << r.err;
+  const Json particle = r.Inspected(placed + "Sparks", "SynchronizeParticle");
+  ASSERT_FALSE(particle.is_null()) << "made by the template's placeholder";
+  EXPECT_EQ(particle["bias"], 40);
+  EXPECT_EQ(particle["max"], 7);
+  for (const auto& [object, type] : {std::pair{"Beam", "SynchronizeImageFill"}, {"Lyrics", "SynchronizeScale"}}) {
+    const Json effect = r.Inspected(placed + object, type);
+    ASSERT_FALSE(effect.is_null()) << object;
+    EXPECT_EQ(effect["bias"], 40) << object;
+  }
+}
+
 // Whatever goes wrong on the way, the export ends back in the editor within
 // the session's frames, and the host is told either where a complete video
 // is, or that saving failed with no partial file left anywhere.
