@@ -73,13 +73,16 @@ class ExportHostTest : public HostScriptTest {
   std::string Photo() const { return (media_ / "blue.jpg").string(); }
   fs::path Videos() const { return data_ / "videos"; }
 
+  // The app's catalogue, as the host app delivers it.
+  static std::string Catalogue() {
+    std::ifstream file(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
   // The editor up, the catalogue in, one photo in theme 0 under template 1.
   std::string Editor() const {
-    std::ifstream catalogue(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
     const Json user = {{"TemplateId", 1}, {"sound", Song()},     {"image", Photo()},
                        {"ThemeId", "0"},  {"lyricsContent", kLyrics}};
-    return Launch() + Advance(2) +
-           Msg("LoadJsonData", "LoadJson", std::string((std::istreambuf_iterator<char>(catalogue)), {})) +
+    return Launch() + Advance(2) + Msg("LoadJsonData", "LoadJson", Catalogue()) +
            Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2);
   }
   // The editor's song is the one it was built with each time it starts: the
@@ -290,14 +293,12 @@ TEST_F(ExportHostTest, StandaloneTheVideoLandsInTheRunsFolder) {
 TEST_F(ExportHostTest, TheProgressOfATwentySecondSong) {
   std::ostringstream so, se;
   ASSERT_EQ(app::RunSynth({(media_ / "long.wav").string(), "--seconds", "20"}, so, se), 0) << se.str();
-  std::ifstream catalogue(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
   const Json user = {{"TemplateId", 1},
                      {"sound", (media_ / "long.wav").string()},
                      {"image", Photo()},
                      {"ThemeId", "0"},
                      {"lyricsContent", kLyrics}};
-  const std::string editor = Launch() + Advance(2) +
-                             Msg("LoadJsonData", "LoadJson", std::string((std::istreambuf_iterator<char>(catalogue)), {})) +
+  const std::string editor = Launch() + Advance(2) + Msg("LoadJsonData", "LoadJson", Catalogue()) +
                              Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2) +
                              Click("EditorCanvas/TopBar/ExportButton");
   const std::string look = Inspect("AudioSpectrum") + Inspect("DialogCanvas/RenderingDialog/Progress") +
@@ -399,7 +400,7 @@ TEST_P(ExportTrouble, EndsInTheEditorWithACompleteVideoOrNone) {
   std::ofstream(media_ / "words.txt") << "no song, no photo";
   const std::string words = (media_ / "words.txt").string();
   Json user = {{"TemplateId", 1}, {"sound", Song()}, {"image", Photo()}, {"ThemeId", "0"}, {"lyricsContent", kLyrics}};
-  Json catalogue = Json::parse(std::ifstream(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json"));
+  Json catalogue = Json::parse(Catalogue());
   std::string midRecording;
   fs::path videos = Videos();
   int sessions = 1;
@@ -407,7 +408,8 @@ TEST_P(ExportTrouble, EndsInTheEditorWithACompleteVideoOrNone) {
   // song goes bad between the preview and the export.
   std::function<void()> beforeExport = [] {};
   if (row == "song gone") beforeExport = [&] { fs::remove(Song()); };
-  if (row == "song unreadable") beforeExport = [&] { fs::copy_file(words, Song(), fs::copy_options::overwrite_existing); };
+  if (row == "song unreadable")
+    beforeExport = [&] { fs::copy_file(words, Song(), fs::copy_options::overwrite_existing); };
   if (row == "one photo, no theme") user["ThemeId"] = "-1";
   if (row == "photo unreadable") user["image"] = words;
   if (row == "bundle missing") {
