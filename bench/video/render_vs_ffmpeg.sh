@@ -10,6 +10,9 @@
 # Prints the times and ratios and writes them to the "Video render" section of
 # docs/benchmarks.md. Environment as bench/encode/ceiling.sh (BUILD, WORK, N); LONG=0 skips
 # the 5-minute run; TEMPLATE is the template id for `quib render` (default 1).
+# AGAINST=/path/to/another/quib times only `quib render` of that build and of this one, in
+# alternation (REPEATS pairs, all cores and two cores), and prints both and their ratios: a
+# before/after on the same machine at the same load. It writes nothing.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/bench/encode/ceiling.sh"
@@ -252,4 +255,28 @@ under 300 MB for a 5-minute song."
   echo "written to docs/benchmarks.md"
 }
 
-main_video "$@"
+# One pair a repeat: the other build, then this one, so load drift hits both alike.
+main_pair() {
+  mkdir -p "$WORK"
+  [[ -x $AGAINST ]] || { echo "AGAINST=$AGAINST is no program" >&2; exit 1; }
+  prepare_render_inputs
+  local set
+  for set in all 0,1; do
+    if [[ $set == all ]]; then PIN=; else PIN=$set; fi
+    echo "--- ${PIN:+pinned to cores }${PIN:-all cores}, load $(cut -d' ' -f1-3 /proc/loadavg)"
+    local i before_w=() before_c=() after_w=() after_c=()
+    for ((i = 0; i < REPEATS; i++)); do
+      timed before "$AGAINST" render --template "$TEMPLATE" --song "$SONG" --photos "$PHOTOS" --lyrics "$LYRICS" \
+        --out "$WORK/before.mp4" -y
+      timed after "$QUIB" render --template "$TEMPLATE" --song "$SONG" --photos "$PHOTOS" --lyrics "$LYRICS" \
+        --out "$WORK/after.mp4" -y
+      before_w+=("$TIME_before"); before_c+=("$CPU_before"); after_w+=("$TIME_after"); after_c+=("$CPU_after")
+    done
+    local bw bc aw ac
+    bw=$(median "${before_w[@]}"); bc=$(median "${before_c[@]}"); aw=$(median "${after_w[@]}"); ac=$(median "${after_c[@]}")
+    echo "medians of $REPEATS pairs: before $bw s, $bc s CPU; after $aw s, $ac s CPU;" \
+      "after / before: wall $(ratio "$aw" "$bw"), CPU $(ratio "$ac" "$bc")"
+  done
+}
+
+if [[ -n ${AGAINST:-} ]]; then main_pair; else main_video "$@"; fi
