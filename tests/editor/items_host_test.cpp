@@ -1,6 +1,6 @@
-// Themes as the user meets them in hosted sessions: a locked card's offer,
-// the ad watched to its end, and what the editor shows when it starts again
-// on the same data folder.
+// Themes and transitions as the user meets them in hosted sessions: a locked
+// card's offer, the ad watched to its end, and what the editor shows when it
+// starts again on the same data folder.
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,30 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr char kBold[] = "EditorCanvas/ThemePanel/ThemePanelScroll/ThemePanelContent/Bold";
-constexpr char kPreview[] = "EditorCanvas/PreviewPanel/ThemePreview";
-constexpr char kOfferPreview[] = "EditorCanvas/PreviewPanel/ThemeUnlockPreview";
+// One locked item of each strip: how the user reaches its offer and what its
+// unlock shows.
+struct Item {
+  const char* name;
+  bool several;         // a transition: three photos, a slideshow
+  const char* open;     // the bottom bar's button of its panel
+  const char* card;     // its card in the strip
+  const char* watch;    // its offer's watch button
+  const char* key;      // what the reward writes
+  const char* clicked;  // the card's log line
+  const char* preview, *offerPreview, *applied;
+  const char* object;  // the placed copy's name
+};
+constexpr Item kItems[] = {
+    {"Bold", false, "EditorCanvas/BottomBar/Themes/ThemesButton",
+     "EditorCanvas/ThemePanel/ThemePanelScroll/ThemePanelContent/Bold",
+     "EditorCanvas/UnlockThemePanel/UnlockThemePanelBox/UnlockThemeWatch", "THM54", "Locked theme is clicked.! Bold",
+     "EditorCanvas/PreviewPanel/ThemePreview", "EditorCanvas/PreviewPanel/ThemeUnlockPreview", "Neon", "Bold"},
+    {"Zoom", true, "EditorCanvas/BottomBar/Transactions/TransitionsButton",
+     "EditorCanvas/TransactionPanel/TransactionPanelScroll/TransactionPanelContent/Zoom",
+     "EditorCanvas/UnlockTranscationPanel/UnlockTranscationPanelBox/UnlockTransitionWatch", "TRN3",
+     "Found On Unlock Tranction Click event.!", "EditorCanvas/PreviewPanel/TransitionPreview",
+     "EditorCanvas/PreviewPanel/TransitionUnlockPreview", "Crossfade", "ZoomThrough"},
+};
 
 std::string Line(const Json& j) { return j.dump() + "\n"; }
 
@@ -43,23 +64,26 @@ class ItemsHostTest : public HostScriptTest {
                EncodePhoto({16, 24, std::vector<uint32_t>(16 * 24, 0xff20c040u)}, PhotoFormat::Png));
   }
 
-  // The editor brought up as the host app brings it: the catalogue, then one
-  // photo with the first theme, and the theme panel opened.
-  std::string OpenThemes() {
+  // The editor brought up as the host app brings it: the catalogue, then the
+  // user's photo with the first theme (three photos for a slideshow), and
+  // the item's panel opened.
+  std::string Open(const Item& item) {
     std::ifstream in(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
     const std::string catalogue{std::istreambuf_iterator<char>(in), {}};
+    const std::string photo = (Media() / "green.png").string();
     const Json user = {{"TemplateId", 1},
                        {"sound", (Media() / "song.wav").string()},
-                       {"image", (Media() / "green.png").string()},
-                       {"ThemeId", "0"},
+                       {"image", item.several ? photo + "?" + photo + "?" + photo : photo},
+                       {"ThemeId", item.several ? "-1" : "0"},
                        {"lyricsContent", ""}};
     return Launch() + Line({{"to", "LoadJsonData"}, {"method", "LoadJson"}, {"arg", catalogue}}) +
-           Line({{"to", "CategoryManagement"}, {"method", "OnLoadUserData"}, {"arg", user.dump()}}) +
-           Line({{"advance", 0.5}}) + Line({{"click", "EditorCanvas/BottomBar/Themes/ThemesButton"}}) +
-           Line({{"advance", 0.6}});
+           Line({{"to", "CategoryManagement"},
+                 {"method", item.several ? "OnLoadUserDataWithMultiple" : "OnLoadUserData"},
+                 {"arg", user.dump()}}) +
+           Line({{"advance", 0.5}}) + Line({{"click", item.open}}) + Line({{"advance", 0.6}});
   }
-  HostTranscript Session(const std::string& script) {
-    return Host({"--log", "--screen", "360x640", "--ads", R"({"A.rewarded": "fill:1,manual"})"}, OpenThemes() + script);
+  HostTranscript Session(const Item& item, const std::string& script) {
+    return Host({"--log", "--screen", "360x640", "--ads", R"({"A.rewarded": "fill:1,manual"})"}, Open(item) + script);
   }
 };
 
@@ -76,53 +100,58 @@ Json Pref(const HostTranscript& r) {
   return at < 0 ? Json() : r.lines[at]["value"];
 }
 
-TEST_F(ItemsHostTest, AThemeUnlockedByAWatchedAdIsUnlockedAtTheNextStart) {
-  const std::string locked = std::string(kBold) + "/Thumb/Locked";
-  const fs::path offer = data_ / "offer.png";
-  HostTranscript first = Session(
-      Line({{"inspect", locked}}) + Line({{"click", locked + "/UnlockTap"}}) + Line({{"advance", 0.7}}) +
-      Line({{"screenshot", offer.string()}}) + Line({{"inspect", kPreview}}) + Line({{"inspect", kOfferPreview}}) +
-      Line({{"click", "EditorCanvas/UnlockThemePanel/UnlockThemePanelBox/UnlockThemeWatch"}}) +
-      Line({{"advance", 0.3}}) + Line({{"ad", "watch"}}) + Line({{"advance", 1.0}}) + Line({{"pref", "THM54"}}) +
-      Line({{"inspect", locked}}) + Line({{"inspect", kPreview}}));
-  ASSERT_EQ(first.status, 0);
-  EXPECT_EQ(first.err.find("refused"), std::string::npos) << first.err;
-  EXPECT_TRUE(Active(first, locked, 0)) << "Bold starts locked";
-  EXPECT_TRUE(first.Logged("Locked theme is clicked.! Bold"));
+TEST_F(ItemsHostTest, AnItemUnlockedByAWatchedAdIsUnlockedAtTheNextStart) {
+  for (const Item& item : kItems) {
+    SCOPED_TRACE(item.name);
+    fs::remove_all(data_);
+    const std::string locked = std::string(item.card) + "/Thumb/Locked";
+    const fs::path offer = Media() / "offer.png";
+    HostTranscript first = Session(
+        item, Line({{"inspect", locked}}) + Line({{"click", locked + "/UnlockTap"}}) + Line({{"advance", 0.7}}) +
+                  Line({{"screenshot", offer.string()}}) + Line({{"inspect", item.preview}}) +
+                  Line({{"inspect", item.offerPreview}}) + Line({{"click", item.watch}}) + Line({{"advance", 0.3}}) +
+                  Line({{"ad", "watch"}}) + Line({{"advance", 1.0}}) + Line({{"pref", item.key}}) +
+                  Line({{"inspect", locked}}) + Line({{"inspect", item.preview}}));
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.err.find("refused"), std::string::npos) << first.err;
+    EXPECT_TRUE(Active(first, locked, 0)) << "the item starts locked";
+    EXPECT_TRUE(first.Logged(item.clicked));
 
-  // The offer previews the locked theme round the user's photo; the applied
-  // one waits, scaled to nothing.
-  EXPECT_EQ(ChildrenOf(first, kPreview), std::vector<std::string>{"Neon"});
-  const Json hidden = first.Inspected(kPreview, "RectTransform");
-  ASSERT_FALSE(hidden.is_null());
-  EXPECT_EQ(hidden["localScale"], (Json{0.0, 0.0, 0.0}));
-  const auto offered = ChildrenOf(first, kOfferPreview);
-  EXPECT_NE(std::find(offered.begin(), offered.end(), "Bold"), offered.end());
-  // Above the lyric band, inside Bold's photo slot: the user's green photo
-  // (the applied theme's photo would start lower, its backdrop is dark).
-  const engine::Image shot = LoadPng(offer.string());
-  double r = 0, g = 0, b = 0;
-  for (int y = 120; y < 140; ++y)
-    for (int x = 170; x < 190; ++x) {
-      const uint32_t p = shot.At(x, y);
-      r += engine::test::R(p), g += engine::test::G(p), b += engine::test::B(p);
-    }
-  EXPECT_GT(g / 400, 100);
-  EXPECT_LT(r / 400, g / 800);
-  EXPECT_LT(b / 400, g / 400);
+    // The offer previews the locked item with the user's photos; the applied
+    // one waits, scaled to nothing.
+    EXPECT_EQ(ChildrenOf(first, item.preview), std::vector<std::string>{item.applied});
+    const Json hidden = first.Inspected(item.preview, "RectTransform");
+    ASSERT_FALSE(hidden.is_null());
+    EXPECT_EQ(hidden["localScale"], (Json{0.0, 0.0, 0.0}));
+    const auto offered = ChildrenOf(first, item.offerPreview);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), item.object), offered.end());
+    // Above the lyric band, inside the offered item's photo: the user's green
+    // photo, dimmed by the pop-up's backdrop and a transition's vignette (the
+    // applied theme there shows its dark backdrop, and is hidden).
+    const engine::Image shot = LoadPng(offer.string());
+    double r = 0, g = 0, b = 0;
+    for (int y = 120; y < 140; ++y)
+      for (int x = 170; x < 190; ++x) {
+        const uint32_t p = shot.At(x, y);
+        r += engine::test::R(p), g += engine::test::G(p), b += engine::test::B(p);
+      }
+    EXPECT_GT(g / 400, 60);
+    EXPECT_LT(r / 400, g / 800);
+    EXPECT_LT(b / 400, g / 400);
 
-  EXPECT_EQ(Pref(first), 1);
-  EXPECT_FALSE(Active(first, locked, 1)) << "the card lost its lock";
-  EXPECT_EQ(ChildrenOf(first, kPreview, 1), std::vector<std::string>{"Bold"}) << "the unlocked theme is applied";
+    EXPECT_EQ(Pref(first), 1);
+    EXPECT_FALSE(Active(first, locked, 1)) << "the card lost its lock";
+    EXPECT_EQ(ChildrenOf(first, item.preview, 1), std::vector<std::string>{item.object}) << "the unlocked item is applied";
 
-  // The next start, same data folder: the strip is built with Bold unlocked.
-  HostTranscript next = Session(Line({{"pref", "THM54"}}) + Line({{"inspect", locked}}) +
-                                Line({{"inspect", std::string(kBold) + "/Thumb/Unlocked"}}));
-  ASSERT_EQ(next.status, 0);
-  EXPECT_EQ(Pref(next), 1);
-  EXPECT_FALSE(Active(next, locked));
-  EXPECT_TRUE(Active(next, std::string(kBold) + "/Thumb/Unlocked"));
-  EXPECT_FALSE(next.Logged("Locked theme is clicked."));
+    // The next start, same data folder: the strip is built with it unlocked.
+    HostTranscript next = Session(item, Line({{"pref", item.key}}) + Line({{"inspect", locked}}) +
+                                            Line({{"inspect", std::string(item.card) + "/Thumb/Unlocked"}}));
+    ASSERT_EQ(next.status, 0);
+    EXPECT_EQ(Pref(next), 1);
+    EXPECT_FALSE(Active(next, locked));
+    EXPECT_TRUE(Active(next, std::string(item.card) + "/Thumb/Unlocked"));
+    EXPECT_FALSE(next.Logged(item.clicked));
+  }
 }
 
 }  // namespace
