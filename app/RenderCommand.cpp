@@ -20,12 +20,15 @@ extern "C" {
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/HostSession.h"
 #include "app/Interrupt.h"
 #include "app/OutputFile.h"
 #include "app/Setup.h"
+#include "engine/assets/ImageHeader.h"
+#include "engine/assets/TextureError.h"
 #include "engine/core/Log.h"
 #include "shell/records/UserData.h"
 
@@ -103,6 +106,18 @@ double SongSeconds(const std::string& path) {
   avformat_close_input(&format);
   if (!hasAudio) throw UsageError("--song: '" + path + "' holds no sound");
   return seconds;
+}
+
+// A photo the app could not decode would leave the theme's own picture in
+// its place without a word: refused before the session, as a bad song is.
+void CheckPhoto(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+  try {
+    engine::ImageHeader::Read(bytes, path);
+  } catch (const engine::TextureError& e) {
+    throw UsageError("--photos: '" + path + "' is no picture that can be read (" + e.Reason() + ")");
+  }
 }
 
 std::string ReadText(const std::string& option, const std::string& path) {
@@ -444,8 +459,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     r.song = song;
     r.photos = SplitPhotos(photos);
     if (r.photos.empty()) throw UsageError("--photos: no photo given");
-    for (auto& p : r.photos)
+    for (auto& p : r.photos) {
       if (!fs::is_regular_file(p)) throw UsageError("--photos: no file '" + p + "'");
+      CheckPhoto(p);
+    }
     if (lyrics && !fs::is_regular_file(*lyrics)) throw UsageError("--lyrics: no file '" + *lyrics + "'");
     r.lyrics = lyrics;
     if (theme) {

@@ -34,8 +34,10 @@ TEST(RenderCommand, BadInputsNameTheirOptionAndWriteNothing) {
   fs::create_directories(dir);
   std::ostringstream so, se;
   ASSERT_EQ(RunSynth({(dir / "song.wav").string(), "--seconds", "1"}, so, se), 0) << se.str();
-  std::ofstream(dir / "photo.jpg") << "a photo";
+  quibtest::RunCommand("ffmpeg -v error -f lavfi -i color=c=red:s=64x64 -frames:v 1 '" + (dir / "photo.jpg").string() +
+                       "'");
   std::ofstream(dir / "words.txt") << "not a song";
+  std::ofstream(dir / "notes.jpg") << "not a photo";
   const std::string song = (dir / "song.wav").string(), photo = (dir / "photo.jpg").string();
   const std::string out = (dir / "out.mp4").string();
   struct Case {
@@ -52,6 +54,8 @@ TEST(RenderCommand, BadInputsNameTheirOptionAndWriteNothing) {
       {{"--template", "1", "--song", (dir / "words.txt").string(), "--photos", photo, "--out", out}, "--song: "},
       {{"--template", "1", "--song", song, "--photos", photo + "," + (dir / "gone.jpg").string(), "--out", out},
        "--photos: no file"},
+      {{"--template", "1", "--song", song, "--photos", photo + "," + (dir / "notes.jpg").string(), "--out", out},
+       "--photos: '" + (dir / "notes.jpg").string() + "' is no picture that can be read"},
       {{"--template", "1", "--song", song, "--photos", photo, "--lyrics", (dir / "none.lrc").string(), "--out", out},
        "--lyrics: no file"},
       {{"--template", "1", "--song", song, "--photos", photo, "--theme", "-2", "--out", out}, "--theme"},
