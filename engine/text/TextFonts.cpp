@@ -62,9 +62,11 @@ std::string ConfigXml(const std::vector<std::string>& dirs) {
 }  // namespace
 
 const std::vector<std::string>& TextFonts::DefaultFontDirs() {
-  // Noto CJK ships as OpenType collections in its own folder; without it
-  // Chinese, Japanese and Korean lyrics draw as empty boxes.
+  // Noto CJK ships as OpenType collections in its own folder, and Symbola
+  // (outline emoji, so they take the line's colour and outline) in another;
+  // without them Chinese, Japanese, Korean and most emoji draw as empty boxes.
   static const std::vector<std::string> dirs = {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto",
+                                                "/usr/share/fonts/truetype/ancient-scripts",
                                                 "/usr/share/fonts/truetype/dejavu"};
   return dirs;
 }

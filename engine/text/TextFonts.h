@@ -23,7 +23,7 @@ namespace engine {
 class TextFonts {
  public:
   // The folders the private configuration reads; fonts-noto-core,
-  // fonts-noto-cjk and fonts-dejavu-core on Debian.
+  // fonts-noto-cjk, fonts-symbola and fonts-dejavu-core on Debian.
   static const std::vector<std::string>& DefaultFontDirs();
   // Noto Sans, then the face for each script the app writes lyrics in.
   static const std::vector<std::string>& FallbackFamilies();

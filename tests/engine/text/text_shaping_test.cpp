@@ -55,7 +55,7 @@ TEST(TextShaping, EveryLyricScriptShapesWithoutMissingGlyphsOrBrokenClusters) {
 }
 
 // Users also sing in scripts the app has no language name for; each must find
-// a face through the fallback (Chinese and Korean once drew as boxes).
+// a face through the fallback (Chinese, Korean and emoji once drew as boxes).
 TEST(TextShaping, OtherScriptsUsersWriteFindAFace) {
   struct Case {
     const char* script;
@@ -71,6 +71,7 @@ TEST(TextShaping, OtherScriptsUsersWriteFindAFace) {
       {"Chinese", "你好世界，我爱音乐", false},
       {"Japanese", "こんにちは、カタカナ漢字", false},
       {"Korean", "안녕하세요 세계", false},
+      {"Emoji", "I love you ❤️ 😍 🎵 🔥 👍🏽", false},
   };
   for (const Case& c : cases) {
     const auto runs = Shape(c.text);
