@@ -191,9 +191,7 @@ bool InputsExist(const TemplateRenderOptions& o, std::ostream& err) {
 
 }  // namespace
 
-bool IsBundlePath(const std::string& path) {
-  return path.size() >= 7 && path.compare(path.size() - 7, 7, ".bundle") == 0;
-}
+bool IsBundlePath(const std::string& path) { return path.ends_with(".bundle"); }
 
 int RunTemplateRenderPngs(const TemplateRenderOptions& o, std::ostream& out, std::ostream& err) {
   if (!InputsExist(o, err)) return 1;

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,15 +190,11 @@ OfferPaths PathsOf(Offer o) {
   return {};
 }
 
-std::string Line(const Json& j) { return j.dump() + "\n"; }
-
 class RewardedOffersThroughTheHost : public AdsHostTest {
  protected:
   void SetUp() override {
     AdsHostTest::SetUp();
-    media_ = data_.string() + "-media";
-    fs::remove_all(media_);
-    fs::create_directories(media_);
+    media_ = Media();
     // A short song keeps the export after each row brief.
     std::vector<float> tone(22050 * 3 / 10);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * static_cast<float>(std::sin(i * 0.06));
@@ -209,16 +204,8 @@ class RewardedOffersThroughTheHost : public AdsHostTest {
       Pattern p{8, 8, std::vector<uint32_t>(64, colours[i])};
       WriteBytes((media_ / ("photo" + std::to_string(i) + ".png")).string(), EncodePhoto(p, PhotoFormat::Png));
     }
-    std::ifstream catalogue(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
-    std::stringstream text;
-    text << catalogue.rdbuf();
-    catalogue_ = text.str();
+    catalogue_ = SampleCatalogue();
   }
-  void TearDown() override {
-    fs::remove_all(media_);
-    AdsHostTest::TearDown();
-  }
-
   // The host app's deliveries: the catalogue, then the user's song and photo
   // (three photos for the transitions, which only a slideshow offers).
   std::string Deliveries(Offer offer) const {
@@ -230,10 +217,8 @@ class RewardedOffersThroughTheHost : public AdsHostTest {
                        {"image", photos},
                        {"ThemeId", several ? "-1" : "0"},
                        {"lyricsContent", "[00:00.10]one\n"}};
-    return Line({{"to", "LoadJsonData"}, {"method", "LoadJson"}, {"arg", catalogue_}}) +
-           Line({{"to", "CategoryManagement"},
-                 {"method", several ? "OnLoadUserDataWithMultiple" : "OnLoadUserData"},
-                 {"arg", user.dump()}}) +
+    return Message("LoadJsonData", "LoadJson", catalogue_) +
+           Message("CategoryManagement", several ? "OnLoadUserDataWithMultiple" : "OnLoadUserData", user.dump()) +
            Line({{"advance", 0.3}});
   }
 

@@ -36,10 +36,8 @@ using engine::test::R;
 constexpr char kLyrics[] = "TemplatePreview/NeonPulse/Canvas/Lyrics";  // the template on show
 constexpr double kFrame = 1.0 / 30;
 
-std::string Message(const std::string& to, const std::string& method, const std::string& arg) {
-  return Json{{"to", to}, {"method", method}, {"arg", arg}}.dump() + "\n";
-}
-std::string Line(const char* key, const Json& value) { return Json{{key, value}}.dump() + "\n"; }
+using test::Message;
+std::string Line(const char* key, const Json& value) { return test::Line({{key, value}}); }
 
 Json Component(const Json& inspected, const std::string& type) {
   for (auto& c : inspected["object"]["components"])
@@ -90,10 +88,6 @@ class IntakeHostTest : public test::HostScriptTest {
     return Photo(name, {32, 48, std::vector<uint32_t>(32 * 48, argb)});
   }
 
-  static std::string Catalogue() {
-    std::ifstream in(std::string(QUIB_SOURCE_DIR) + "/scenes/data/ParticleJsonOnLoad.json");
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
 };
 
 // Ten lines, short and long in turn, so a screenshot tells one from the next.
@@ -208,7 +202,7 @@ TEST_F(IntakeHostTest, SeveralPhotosASongAndLyricsPlayAsALivePreview) {
   }
   ASSERT_EQ(shots.size(), 23u) << "two screenshots fell on one frame";
 
-  std::string script = Launch() + Message("LoadJsonData", "LoadJson", Catalogue()) +
+  std::string script = Launch() + Message("LoadJsonData", "LoadJson", SampleCatalogue()) +
                        Message("CategoryManagement", "OnLoadUserDataWithMultiple", user.dump());
   const int frames = at(length) + 3;
   for (int f = 0; f < frames; ++f) {

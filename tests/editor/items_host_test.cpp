@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,8 +48,6 @@ constexpr Item kItems[] = {
      "EditorCanvas/PreviewPanel/TransitionUnlockPreview", "Crossfade", "ZoomThrough"},
 };
 
-std::string Line(const Json& j) { return j.dump() + "\n"; }
-
 class ItemsHostTest : public HostScriptTest {
  protected:
   void SetUp() override {
@@ -68,18 +64,14 @@ class ItemsHostTest : public HostScriptTest {
   // user's photo with the first theme (three photos for a slideshow), and
   // the item's panel opened.
   std::string Open(const Item& item) {
-    std::ifstream in(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
-    const std::string catalogue{std::istreambuf_iterator<char>(in), {}};
     const std::string photo = (Media() / "green.png").string();
     const Json user = {{"TemplateId", 1},
                        {"sound", (Media() / "song.wav").string()},
                        {"image", item.several ? photo + "?" + photo + "?" + photo : photo},
                        {"ThemeId", item.several ? "-1" : "0"},
                        {"lyricsContent", ""}};
-    return Launch() + Line({{"to", "LoadJsonData"}, {"method", "LoadJson"}, {"arg", catalogue}}) +
-           Line({{"to", "CategoryManagement"},
-                 {"method", item.several ? "OnLoadUserDataWithMultiple" : "OnLoadUserData"},
-                 {"arg", user.dump()}}) +
+    return Launch() + Message("LoadJsonData", "LoadJson", SampleCatalogue()) +
+           Message("CategoryManagement", item.several ? "OnLoadUserDataWithMultiple" : "OnLoadUserData", user.dump()) +
            Line({{"advance", 0.5}}) + Line({{"click", item.open}}) + Line({{"advance", 0.6}});
   }
   HostTranscript Session(const Item& item, const std::string& script) {
@@ -90,10 +82,6 @@ class ItemsHostTest : public HostScriptTest {
 std::vector<std::string> ChildrenOf(const HostTranscript& r, const std::string& name, int nth = 0) {
   const int at = r.IndexOf([&](const Json& l) { return l.value("inspect", "") == name && nth-- == 0; });
   return at < 0 ? std::vector<std::string>{} : r.lines[at]["object"]["children"].get<std::vector<std::string>>();
-}
-bool Active(const HostTranscript& r, const std::string& name, int nth = 0) {
-  const int at = r.IndexOf([&](const Json& l) { return l.value("inspect", "") == name && nth-- == 0; });
-  return at >= 0 && r.lines[at]["object"].value("active", false);
 }
 Json Pref(const HostTranscript& r) {
   const int at = r.IndexOfKey("pref");
@@ -114,7 +102,7 @@ TEST_F(ItemsHostTest, AnItemUnlockedByAWatchedAdIsUnlockedAtTheNextStart) {
                   Line({{"inspect", locked}}) + Line({{"inspect", item.preview}}));
     ASSERT_EQ(first.status, 0);
     EXPECT_EQ(first.err.find("refused"), std::string::npos) << first.err;
-    EXPECT_TRUE(Active(first, locked, 0)) << "the item starts locked";
+    EXPECT_TRUE(first.Active(locked, 0)) << "the item starts locked";
     EXPECT_TRUE(first.Logged(item.clicked));
 
     // The offer previews the locked item with the user's photos; the applied
@@ -140,7 +128,7 @@ TEST_F(ItemsHostTest, AnItemUnlockedByAWatchedAdIsUnlockedAtTheNextStart) {
     EXPECT_LT(b / 400, g / 400);
 
     EXPECT_EQ(Pref(first), 1);
-    EXPECT_FALSE(Active(first, locked, 1)) << "the card lost its lock";
+    EXPECT_FALSE(first.Active(locked, 1)) << "the card lost its lock";
     EXPECT_EQ(ChildrenOf(first, item.preview, 1), std::vector<std::string>{item.object}) << "the unlocked item is applied";
 
     // The next start, same data folder: the strip is built with it unlocked.
@@ -148,8 +136,8 @@ TEST_F(ItemsHostTest, AnItemUnlockedByAWatchedAdIsUnlockedAtTheNextStart) {
                                             Line({{"inspect", std::string(item.card) + "/Thumb/Unlocked"}}));
     ASSERT_EQ(next.status, 0);
     EXPECT_EQ(Pref(next), 1);
-    EXPECT_FALSE(Active(next, locked));
-    EXPECT_TRUE(Active(next, std::string(item.card) + "/Thumb/Unlocked"));
+    EXPECT_FALSE(next.Active(locked));
+    EXPECT_TRUE(next.Active(std::string(item.card) + "/Thumb/Unlocked"));
     EXPECT_FALSE(next.Logged(item.clicked));
   }
 }

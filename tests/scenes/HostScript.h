@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -58,6 +60,11 @@ struct HostTranscript {
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
+  // Whether the nth `{"inspect": name}` answer found the object active.
+  bool Active(const std::string& name, int nth = 0) const {
+    const int at = IndexOf([&](const Json& l) { return l.value("inspect", "") == name && nth-- == 0; });
+    return at >= 0 && lines[at]["object"].value("active", false);
+  }
   // The nth `{"inspect": name}` answer's component of that type; null when missing.
   Json Inspected(const std::string& name, const std::string& type, int nth = 0) const {
     const int at = IndexOf([&](const Json& l) { return l.value("inspect", "") == name && l.contains("object") && nth-- == 0; });
@@ -67,6 +74,12 @@ struct HostTranscript {
     return nullptr;
   }
 };
+
+// Script lines: one JSON value a line, and a host message to an object.
+inline std::string Line(const nlohmann::json& j) { return j.dump() + "\n"; }
+inline std::string Message(const std::string& to, const std::string& method, const std::string& arg) {
+  return Line({{"to", to}, {"method", method}, {"arg", arg}});
+}
 
 // A script in steps, for sessions that meet another thread (a server): the
 // session reads a step's first line only once the step before it has been
@@ -181,6 +194,12 @@ class HostScriptTest : public ::testing::Test {
   static std::string Launch(bool hosted = true) {
     return std::string(hosted ? "{\"to\": \"LaunchApp\", \"method\": \"CallQuibAndroidScreen\", \"arg\": \"ok\"}\n" : "") +
            "{\"advance\": 0.2}\n";
+  }
+
+  // The app's own catalogue, as the host app hands it over.
+  static std::string SampleCatalogue() {
+    std::ifstream in(std::filesystem::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
+    return {std::istreambuf_iterator<char>(in), {}};
   }
 
   std::filesystem::path data_;
