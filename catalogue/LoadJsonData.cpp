@@ -354,6 +354,11 @@ engine::Routine LoadJsonData::MakeAssetBundleCreateRequestAndLoad(int32_t uid, s
     }
     copy->transform().localScale = engine::Vec3::One();
     TemplateList::instance->SetUnlockButtonListner(uid, *copy, themeName);
+    // This copy draws the offer into the preview texture the unlock preview
+    // shows, over the theme and photos as the video has it; the further copy
+    // lies inside the editor's canvas and would draw the same card again over
+    // it, its see-through parts twice as dense.
+    if (auto* further = setting.selectedTemplatePreviewOnly.Get()) further->SetActive(false);
     if (auto* descriptor = copy->GetComponent<TemplateDataD>())
       for (auto& camera : descriptor->_Camera)
         if (auto* c = camera.Get()) {

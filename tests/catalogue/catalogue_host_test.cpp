@@ -78,6 +78,17 @@ long Bright(const engine::Image& img, double left, double top, double right, dou
 long CardPaper(const engine::Image& img) {
   return CountIf(img, [](uint32_t px) { return std::min({R(px), G(px), B(px)}) >= 0xd4 && R(px) > B(px); }, 0.3, 0.2, 0.7, 0.3);
 }
+// The mean of a pixel's three channels, over the box given as shares of the picture's size.
+double Lightness(const engine::Image& img, double left, double top, double right, double bottom) {
+  double sum = 0;
+  long n = 0;
+  for (int y = int(top * img.height); y < int(bottom * img.height); ++y)
+    for (int x = int(left * img.width); x < int(right * img.width); ++x, ++n) {
+      const uint32_t px = img.At(x, y);
+      sum += R(px) + G(px) + B(px);
+    }
+  return n ? sum / n : 0;
+}
 // The middle of the first run of pixels of that colour, in reading order; {-1, -1} when none.
 std::pair<int, int> Find(const engine::Image& img, uint32_t rgb) {
   int top = -1, bottom = -1;
@@ -409,6 +420,16 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
   const engine::Image offer = Picture("unlock.png");
   EXPECT_GT(Bright(offer, 0.3, 0.2, 0.7, 0.3), 4000) << "the card in the unlock preview";
   EXPECT_EQ(Bright(offer, 0.47, 0.01, 0.64, 0.07), 0) << "the template drawn over the top bar";
+  // And once: a tenth of what lies under the card shows through it, here the
+  // photo's left edge, as through the card on show; a second copy drawn over
+  // it would all but hide the edge.
+  auto seeThrough = [](const engine::Image& img) {
+    return (Lightness(img, 0.31, 0.24, 0.35, 0.31) - Lightness(img, 0.25, 0.24, 0.29, 0.31)) /
+           Lightness(img, 0.4, 0.24, 0.6, 0.31);
+  };
+  const double onShow = seeThrough(Picture("broken.png"));
+  ASSERT_GT(onShow, 0.01) << "the photo's edge no longer runs under the card";
+  EXPECT_GT(seeThrough(offer), onShow / 2) << "the offered card drawn more than once";
 }
 
 }  // namespace
