@@ -32,12 +32,9 @@ using Json = nlohmann::json;
 constexpr double kSongSeconds = 1.5;
 constexpr const char* kLyrics = "[00:00.10]Every window keeps the beat\n";
 
-std::string Msg(const std::string& to, const std::string& method, const std::string& arg) {
-  return Json{{"to", to}, {"method", method}, {"arg", arg}}.dump() + "\n";
-}
-std::string Advance(double seconds) { return Json{{"advance", seconds}}.dump() + "\n"; }
-std::string Click(const std::string& path) { return Json{{"click", path}}.dump() + "\n"; }
-std::string Inspect(const std::string& name) { return Json{{"inspect", name}}.dump() + "\n"; }
+std::string Advance(double seconds) { return Line({{"advance", seconds}}); }
+std::string Click(const std::string& path) { return Line({{"click", path}}); }
+std::string Inspect(const std::string& name) { return Line({{"inspect", name}}); }
 
 // A folder nothing can be written into, not even by root; false where the
 // filesystem or the process's rights allow no such flag.
@@ -58,37 +55,26 @@ class ExportHostTest : public HostScriptTest {
  protected:
   void SetUp() override {
     HostScriptTest::SetUp();
-    media_ = data_.string() + "-media";
-    fs::remove_all(media_);
-    fs::create_directories(media_);
+    media_ = Media();
     std::ostringstream so, se;
     ASSERT_EQ(app::RunSynth({Song(), "--seconds", std::to_string(kSongSeconds)}, so, se), 0) << se.str();
     quibtest::RunCommand("ffmpeg -v error -f lavfi -i color=c=0x2040ff:s=400x400 -frames:v 1 '" + Photo() + "'");
-  }
-  void TearDown() override {
-    fs::remove_all(media_);
-    HostScriptTest::TearDown();
   }
   std::string Song() const { return (media_ / "song.wav").string(); }
   std::string Photo() const { return (media_ / "blue.jpg").string(); }
   fs::path Videos() const { return data_ / "videos"; }
 
-  // The app's catalogue, as the host app delivers it.
-  static std::string Catalogue() {
-    std::ifstream file(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
-    return {std::istreambuf_iterator<char>(file), {}};
-  }
   // The editor up, the catalogue in, one photo in theme 0 under template 1.
   std::string Editor() const {
     const Json user = {{"TemplateId", 1}, {"sound", Song()},     {"image", Photo()},
                        {"ThemeId", "0"},  {"lyricsContent", kLyrics}};
-    return Launch() + Advance(2) + Msg("LoadJsonData", "LoadJson", Catalogue()) +
-           Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2);
+    return Launch() + Advance(2) + Message("LoadJsonData", "LoadJson", SampleCatalogue()) +
+           Message("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2);
   }
   // The editor's song is the one it was built with each time it starts: the
   // host app hands the user's song over again before a later export.
   std::string SongAgain() const {
-    return Msg("AudioHelperMain", "GetSelectedMusic", Json{{"soundpath", Song()}, {"lyrics", kLyrics}}.dump()) +
+    return Message("AudioHelperMain", "GetSelectedMusic", Json{{"soundpath", Song()}, {"lyrics", kLyrics}}.dump()) +
            Advance(1);
   }
   enum class Answer { Later, Rate, NoPrompt };
@@ -96,7 +82,7 @@ class ExportHostTest : public HostScriptTest {
   // answers the prompt; back in the editor.
   static std::string Export(Answer answer) {
     std::string s = Click("EditorCanvas/TopBar/ExportButton") + Advance(kSongSeconds + 1.5) +
-                    Msg("DialogManager", "OnStopCapturing", "ads") + Advance(1);
+                    Message("DialogManager", "OnStopCapturing", "ads") + Advance(1);
     if (answer == Answer::NoPrompt) return s + Advance(1.5) + Inspect("");
     s += Inspect("DialogCanvas/RateUsPanel");
     s += Click(std::string("DialogCanvas/RateUsPanel/") + (answer == Answer::Later ? "LaterButton" : "RateButton"));
@@ -274,7 +260,7 @@ TEST_F(ExportHostTest, StandaloneTheVideoLandsInTheRunsFolder) {
   auto args = Args("{}");
   args.erase(args.begin() + 1, args.begin() + 3);  // no ads off the device
   args.push_back("--standalone");
-  const auto r = Host(args, Launch(false) + Advance(1) + Msg("CategoryManagement", "OnLoadUserData", user.dump()) +
+  const auto r = Host(args, Launch(false) + Advance(1) + Message("CategoryManagement", "OnLoadUserData", user.dump()) +
                                 Advance(2) + Click("EditorCanvas/TopBar/ExportButton") +
                                 Advance(kSongSeconds + 1.5));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -298,8 +284,8 @@ TEST_F(ExportHostTest, TheProgressOfATwentySecondSong) {
                      {"image", Photo()},
                      {"ThemeId", "0"},
                      {"lyricsContent", kLyrics}};
-  const std::string editor = Launch() + Advance(2) + Msg("LoadJsonData", "LoadJson", Catalogue()) +
-                             Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2) +
+  const std::string editor = Launch() + Advance(2) + Message("LoadJsonData", "LoadJson", SampleCatalogue()) +
+                             Message("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2) +
                              Click("EditorCanvas/TopBar/ExportButton");
   const std::string look = Inspect("AudioSpectrum") + Inspect("DialogCanvas/RenderingDialog/Progress") +
                            Inspect("DialogCanvas/RenderingDialog/Percent") +
@@ -400,7 +386,7 @@ TEST_P(ExportTrouble, EndsInTheEditorWithACompleteVideoOrNone) {
   std::ofstream(media_ / "words.txt") << "no song, no photo";
   const std::string words = (media_ / "words.txt").string();
   Json user = {{"TemplateId", 1}, {"sound", Song()}, {"image", Photo()}, {"ThemeId", "0"}, {"lyricsContent", kLyrics}};
-  Json catalogue = Json::parse(Catalogue());
+  Json catalogue = Json::parse(SampleCatalogue());
   std::string midRecording;
   fs::path videos = Videos();
   int sessions = 1;
@@ -441,13 +427,13 @@ TEST_P(ExportTrouble, EndsInTheEditorWithACompleteVideoOrNone) {
   if (row == "focus lost mid-recording") midRecording = R"({"focus": -1})";
   if (row == "focus lost for a while mid-recording") midRecording = R"({"focus": -2})";
 
-  const std::string editor = Launch() + Advance(2) + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
-                             Msg("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2);
+  const std::string editor = Launch() + Advance(2) + Message("LoadJsonData", "LoadJson", catalogue.dump()) +
+                             Message("CategoryManagement", "OnLoadUserData", user.dump()) + Advance(2);
   std::string script = Click("EditorCanvas/TopBar/ExportButton");
   if (!midRecording.empty()) script += Advance(0.8) + midRecording + "\n";
   script += Advance(kSongSeconds + 1.5) + Inspect("");
   if (GetParam().ends != Ends::Failed)
-    script += Msg("DialogManager", "OnStopCapturing", "ads") + Advance(1) +
+    script += Message("DialogManager", "OnStopCapturing", "ads") + Advance(1) +
               Click("DialogCanvas/RateUsPanel/LaterButton") + Advance(1.5) + Inspect("");
   auto args = Args(R"({"B.interstitial": "nofill"})");
   args[4] = videos.string();
