@@ -24,9 +24,25 @@ ImagePtr ImageCache::Find(const Key& key, const ImagePtr& source) {
 void ImageCache::Store(const Key& key, const ImagePtr& source, ImagePtr result) {
   if (key.kind != Kind::Scaled && key.kind != Kind::Sprite) DropStaleVariants(key);
   Entry& e = entries_[key];
-  if (e.source.lock() != source) e = Entry{source, nullptr, frame_, frame_};
+  if (e.source.lock() != source) e = Entry{source, nullptr, 0, frame_, frame_};
+  e.bytes = result ? result->pixels.size() : 0;
   e.result = std::move(result);
   e.lastFrame = frame_;
+}
+
+void ImageCache::Remade(const Key& key, const ImagePtr& source, size_t bytes) {
+  Entry& e = entries_[key];
+  if (e.source.lock() != source) e = Entry{source, nullptr, 0, frame_, frame_};
+  e.result = nullptr;
+  e.bytes = bytes;
+  e.lastFrame = frame_;
+}
+
+bool ImageCache::HoldsScaled(size_t bytes) const {
+  size_t held = 0;
+  for (const auto& [key, e] : entries_)
+    if (key.kind == Kind::Scaled && e.result) held += e.result->pixels.size();
+  return held + bytes <= maxHeldScaledBytes;
 }
 
 // An effect animated by the beat makes a new variant of the same picture
@@ -47,7 +63,7 @@ void ImageCache::DropStaleVariants(const Key& key) {
 bool ImageCache::Repeats(const Key& key, const ImagePtr& source) {
   Entry* e = Live(key, source);
   if (!e) {
-    entries_[key] = Entry{source, nullptr, frame_, frame_};
+    entries_[key] = Entry{source, nullptr, 0, frame_, frame_};
     return false;
   }
   e->lastFrame = frame_;
@@ -68,14 +84,15 @@ void ImageCache::EndFrame() {
       }
     }
   }
-  size_t bytes = Bytes();
+  size_t bytes = 0;
+  for (const auto& [key, e] : entries_) bytes += e.bytes;
   while (bytes > maxBytes) {
     auto oldest = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
-      if (it->second.result && (oldest == entries_.end() || it->second.lastFrame < oldest->second.lastFrame))
+      if (it->second.bytes && (oldest == entries_.end() || it->second.lastFrame < oldest->second.lastFrame))
         oldest = it;
     if (oldest == entries_.end()) break;
-    bytes -= oldest->second.result->pixels.size();
+    bytes -= oldest->second.bytes;
     entries_.erase(oldest);
   }
   ++frame_;

@@ -566,7 +566,10 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
   ImageCache& cache = renderer_.Cache();
   ImagePtr scaled = cache.Find(key, source.shared);
   if (!scaled && cache.Repeats(key, source.shared)) {
-    auto made = std::make_shared<Image>(w, h);
+    const size_t bytes = size_t(w) * h * 4;
+    const bool hold = cache.HoldsScaled(bytes);
+    // Both ways write every pixel, so a reused picture needs no clearing.
+    std::shared_ptr<Image> made = hold ? std::make_shared<Image>(w, h) : renderer_.Scratch(w, h);
     FilterParams box;
     BoxParams(m.xx, m.yy, box);
     if (!box.data || !BoxFilterFetch(CropOf(*source.image, p.ix, p.iy, p.iw, p.ih), PixmanTransform(m.Inverse(), qb.x0, qb.y0),
@@ -579,7 +582,10 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
       pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0, w, h);
     }
     scaled = made;
-    cache.Store(key, source.shared, scaled);
+    if (hold)
+      cache.Store(key, source.shared, scaled);
+    else
+      cache.Remade(key, source.shared, bytes);
   }
   return scaled;
 }

@@ -114,6 +114,16 @@ ImagePtr Renderer2D::Halved(const ImagePtr& source) {
   return made;
 }
 
+std::shared_ptr<Image> Renderer2D::Scratch(int w, int h) {
+  if (!scratch_ || scratch_.use_count() > 1) scratch_ = std::make_shared<Image>();
+  Image& s = *scratch_;
+  s.width = w;
+  s.height = h;
+  s.stride = w * 4;
+  s.pixels.resize(static_cast<size_t>(w) * h * 4);
+  return scratch_;
+}
+
 bool Renderer2D::Opaque(const ImagePtr& source) {
   if (!source) return false;
   ImageCache::Key key{source.get(), ImageCache::Kind::Opaque, {}};

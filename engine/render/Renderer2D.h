@@ -66,6 +66,10 @@ class Renderer2D {
   BandPool* Bands() { return bands_.get(); }
 
   ImageCache& Cache() { return cache_; }
+  // A w x h picture for one draw, its pixels left as they were: the same
+  // buffer comes back once its last user has let go, so copies made again
+  // for each draw do not allocate a picture each time.
+  std::shared_ptr<Image> Scratch(int w, int h);
   void EndFrame() { cache_.EndFrame(); }
 
  private:
@@ -76,6 +80,7 @@ class Renderer2D {
   void InheritOpacity(const ImagePtr& from, const ImagePtr& to);
 
   ImageCache cache_;
+  std::shared_ptr<Image> scratch_;
   std::unique_ptr<BandPool> bands_;
 };
 
