@@ -40,8 +40,10 @@ FramePtr DecodeFrame(std::span<const uint8_t> bytes, const ImageHeader& header, 
   std::unique_ptr<AVCodecContext, CodecContextFree> ctx(avcodec_alloc_context3(codec));
   if (!ctx) throw TextureError(source, "out of memory");
   // A second guard behind the header check: the decoder refuses any frame
-  // larger than the largest accepted picture.
-  ctx->max_pixels = int64_t{ImageHeader::kMaxSide} * ImageHeader::kMaxSide;
+  // larger than the largest accepted picture (it checks the stored size, also
+  // when decoding a JPEG at a reduced one).
+  const int side = header.format == ImageFormat::Jpeg ? ImageHeader::kMaxJpegSide : ImageHeader::kMaxSide;
+  ctx->max_pixels = int64_t{side} * side;
   ctx->thread_count = 1;
   ctx->lowres = lowres;
   if (int err = avcodec_open2(ctx.get(), codec, nullptr); err < 0)
@@ -152,6 +154,12 @@ Image ImageDecoder::Decode(std::span<const uint8_t> bytes, const ImageHeader& he
     const int longest = std::max(header.width, header.height);
     while (lowres < 3 && ((longest + (2 << lowres) - 1) >> (lowres + 1)) >= target) ++lowres;
   }
+  // Only the reduced picture of a JPEG over kMaxSide may be made.
+  const int decodedSide = (std::max(header.width, header.height) + (1 << lowres) - 1) >> lowres;
+  if (decodedSide > ImageHeader::kMaxSide)
+    throw TextureError(source, std::string(FormatName(header.format)) + " image of " + std::to_string(header.width) +
+                                   " x " + std::to_string(header.height) + " pixels is larger than " +
+                                   std::to_string(ImageHeader::kMaxSide) + " on a side at full size");
 
   FramePtr frame = DecodeFrame(bytes, header, lowres, source);
   const int storedW = frame->width;

@@ -185,9 +185,10 @@ ImageHeader ImageHeader::Read(std::span<const uint8_t> bytes, const std::string&
     r.Fail("not a JPEG, PNG or WebP image");
   }
   if (h.width <= 0 || h.height <= 0) r.Fail(std::string(FormatName(h.format)) + " image has no size");
-  if (h.width > kMaxSide || h.height > kMaxSide) {
+  const int limit = h.format == ImageFormat::Jpeg ? kMaxJpegSide : kMaxSide;
+  if (h.width > limit || h.height > limit) {
     r.Fail(std::string(FormatName(h.format)) + " image claims " + std::to_string(h.width) + " x " +
-           std::to_string(h.height) + " pixels; at most " + std::to_string(kMaxSide) + " on a side are accepted");
+           std::to_string(h.height) + " pixels; at most " + std::to_string(limit) + " on a side are accepted");
   }
   return h;
 }

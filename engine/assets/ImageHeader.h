@@ -13,7 +13,11 @@ namespace engine {
 enum class ImageFormat { Jpeg, Png, WebP };
 
 struct ImageHeader {
+  // The largest picture decoded at full size.
   static constexpr int kMaxSide = 8192;
+  // A JPEG may be larger (phone cameras of 108 and 200 MP) as long as it is
+  // decoded at a reduced size no larger than kMaxSide.
+  static constexpr int kMaxJpegSide = 16384;
 
   ImageFormat format = ImageFormat::Jpeg;
   int width = 0;
@@ -23,7 +27,8 @@ struct ImageHeader {
   std::span<const uint8_t> exif;
 
   // Throws TextureError naming `source` when the bytes are not one of the
-  // three formats, are cut short, or claim a side over kMaxSide.
+  // three formats, are cut short, or claim a side over their limit
+  // (kMaxSide; kMaxJpegSide for JPEG).
   static ImageHeader Read(std::span<const uint8_t> bytes, const std::string& source);
 };
 

@@ -261,6 +261,34 @@ TEST(TextureLoader, AcceptsTheLargestSideAndRefusesOneMore) {
   }
 }
 
+// Phone cameras of 108 and 200 MP write JPEGs over 8192 pixels across: they
+// load when decoded at a reduced size, never at full size.
+TEST(TextureLoader, TakesALargerJpegOnlyAtAReducedSize) {
+  const auto wide = EncodePhoto(Quadrants(16384, 2), PhotoFormat::Jpeg);
+  const auto texture = TextureLoader::LoadFromMemory(wide, "wide", 2048);
+  EXPECT_EQ(texture->Width(), 2048);
+  EXPECT_EQ(texture->Height(), 1);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int maxSide;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full size", EncodePhoto(Quadrants(8193, 2), PhotoFormat::Jpeg), 0, "larger than 8192 on a side at full size"},
+      {"too wide", EncodePhoto(Quadrants(16385, 2), PhotoFormat::Jpeg), 2048, "at most 16384 on a side"},
+      {"png", EncodePhoto(Quadrants(8193, 2), PhotoFormat::Png), 2048, "at most 8192 on a side"},
+  };
+  for (const Case& c : cases) {
+    try {
+      TextureLoader::LoadFromMemory(c.bytes, c.name, c.maxSide);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const TextureError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
 TEST(TextureLoader, ReportsFilesThatCannotBeRead) {
   const std::string dir = std::filesystem::temp_directory_path() / ("quib-tex-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
