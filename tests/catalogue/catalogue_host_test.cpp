@@ -10,11 +10,13 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/SynthCommand.h"
 #include "catalogue/records/DownloadPaths.h"
+#include "engine/core/Log.h"
 #include "tests/scenes/HostScript.h"
 #include "tests/support/Golden.h"
 #include "tests/support/LoopbackServer.h"
@@ -39,13 +41,8 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
-// The app's own catalogue, written at configure time: 101 ready, 102 locked.
-std::string SampleCatalogue() { return Read(fs::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json"); }
-
-std::string Msg(const std::string& to, const std::string& method, const std::string& arg) {
-  return Json{{"to", to}, {"method", method}, {"arg", arg}}.dump() + "\n";
-}
-std::string Line(const Json& j) { return j.dump() + "\n"; }
+using test::Line;
+using test::Message;
 
 std::string FlatPng(uint32_t rgb) {
   test::Pattern p{40, 56, std::vector<uint32_t>(40 * 56, 0xff000000u | rgb)};
@@ -132,15 +129,15 @@ class CatalogueHostTest : public test::HostScriptTest {
   // The editor up with a song playing (the strip's thumbnails load on game
   // time), `catalogue` delivered and the strip opened.
   std::string OpenStrip(const Json& catalogue) const {
-    return Launch() + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
-           Msg("AudioHelperMain", "GetSelectedMusic", Json{{"soundpath", song_}, {"lyrics", "[00:00.20]hello there\n"}}.dump()) +
+    return Launch() + Message("LoadJsonData", "LoadJson", catalogue.dump()) +
+           Message("AudioHelperMain", "GetSelectedMusic", Json{{"soundpath", song_}, {"lyrics", "[00:00.20]hello there\n"}}.dump()) +
            Line({{"advance", 0.3}}) + Line({{"click", "EditorCanvas/BottomBar/TemplatesButton"}}) + Line({{"advance", 0.3}});
   }
   // The host's choice: template `id`, the song, the sample photo, no theme.
   std::string UserData(int id) const {
     const Json user = {{"TemplateId", id}, {"sound", song_}, {"image", std::string(QUIB_SOURCE_DIR) + "/scenes/dev/sample-photo.jpg"},
                        {"ThemeId", "-1"}, {"lyricsContent", "[00:00.20]hello there\n"}};
-    return Msg("CategoryManagement", "OnLoadUserData", user.dump());
+    return Message("CategoryManagement", "OnLoadUserData", user.dump());
   }
   std::vector<std::string> HostArgs() const { return {"--log", "--screen", "360x640", "--thumb-dir", (files_ / "thumbs").string()}; }
   std::string Shot(const std::string& name) const { return Line({{"screenshot", (files_ / name).string()}}); }
@@ -149,12 +146,6 @@ class CatalogueHostTest : public test::HostScriptTest {
   fs::path files_;
   std::string song_;
 };
-
-// Whether a button part is on show, from its inspect answer.
-bool Active(const test::HostTranscript& t, const std::string& path, int nth = 0) {
-  const int at = t.IndexOf([&](const Json& l) { return l.value("inspect", "") == path && nth-- == 0; });
-  return at >= 0 && t.lines[at]["object"].value("active", false);
-}
 
 // A strip delivered twice, ordered by the catalogue's list: ids 5, 3, 9 with
 // priorities 2, 0, 1 show 3, 9, 5, and what has no priority (the built-in 1,
@@ -175,7 +166,7 @@ TEST_F(CatalogueHostTest, TheStripShowsTheCataloguesOrderOnceWithItsThumbnails) 
   const Json catalogue = {{"LyricsTemplates", entries},
                           {"orderList", {{{"uniqueId", 5}, {"priorityIndex", 2}}, {{"uniqueId", 3}, {"priorityIndex", 0}},
                                          {{"uniqueId", 9}, {"priorityIndex", 1}}}}};
-  std::string script = OpenStrip(catalogue) + Msg("LoadJsonData", "LoadJson", catalogue.dump()) + Line({{"advance", 1.2}}) +
+  std::string script = OpenStrip(catalogue) + Message("LoadJsonData", "LoadJson", catalogue.dump()) + Line({{"advance", 1.2}}) +
                        Line({{"inspect", kStrip}}) + Line({{"inspect", "LoadJsonData"}});
   for (const char* child : {"0", "1", "2", "6", "7"}) script += Line({{"inspect", std::string(kStrip) + "/" + child}});
   const auto t = Host(HostArgs(), script + Shot("strip.png"));
@@ -225,19 +216,17 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
   const std::string thumbPng = FlatPng(kThumb);
   engine::test::LoopbackServer server;
   std::atomic<int> asked{0};
-  std::atomic<bool> answered{false}, halfSent{false}, release{false};
+  std::atomic<bool> release{false};
   server.server.Get("/t7.bundle", [&](const httplib::Request&, httplib::Response& res) {
     if (++asked == 1) {
       res.status = 404;
       res.set_content("<html><body><h1>Not Found</h1></body></html>", "text/html");
-      answered = true;
       return;
     }
     // Half, then the rest once the test has seen the progress.
     res.set_content_provider(bundle.size(), "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
       const size_t half = bundle.size() / 2;
       if (offset == half) {
-        halfSent = true;
         while (!release && !server.stopping) server.Nap(std::chrono::milliseconds(5));
       }
       const size_t end = offset < half ? half : bundle.size();
@@ -258,14 +247,13 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
          {"downloadWebUrl", server.Url("/t7.bundle")}}}},
       {"orderList", {{{"uniqueId", 1}, {"priorityIndex", 0}}, {{"uniqueId", 7}, {"priorityIndex", 7}}}}};
   const std::string button = std::string(kStrip) + "/7";
-  // A few frames after the server has answered, without a race: what it
-  // sent is waiting in the socket.
-  auto settled = [](std::atomic<bool>& flag) {
-    return [&flag, since = std::chrono::steady_clock::time_point()]() mutable {
-      if (!flag) return false;
-      if (since == std::chrono::steady_clock::time_point()) since = std::chrono::steady_clock::now();
-      return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(150);
-    };
+  // Each step waits for what the session logged of the download, however
+  // slowly the machine lets the request run: its failure, then half of it.
+  engine::LogCapture seen;
+  auto halfLogged = [&seen] {
+    for (const auto& l : seen.Lines())
+      if (l.starts_with("Download: ") && std::stod(l.substr(10)) >= 49.5) return true;
+    return false;
   };
   auto parts = [&] {
     std::string s;
@@ -277,9 +265,9 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
       .Until([&] { return fs::exists(thumb); })
       .Then(Line({{"advance", 1}}) + Shot("waiting.png") + Line({{"advance", 1.5}}) + Shot("thumb.png") +
             Line({{"click", button + "/Download"}}))
-      .Until(settled(answered))
+      .Until([&] { return seen.Contains("Download Partical saved to: "); })
       .Then(Line({{"advance", 0.3}}) + Line({{"pref", "DWLD7"}}) + parts() + Line({{"click", button + "/Download"}}))
-      .Until(settled(halfSent))
+      .Until(halfLogged)
       .Then(Line({{"advance", 0.2}}) + parts() + Shot("half.png"))
       .Until([&] {
         release = true;
@@ -298,8 +286,8 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
 
   // The failed press.
   EXPECT_TRUE(t.lines[t.IndexOfKey("pref")]["value"].is_null());
-  EXPECT_TRUE(Active(t, button + "/Download", 0));
-  EXPECT_FALSE(Active(t, button + "/Percentage", 0));
+  EXPECT_TRUE(t.Active(button + "/Download", 0));
+  EXPECT_FALSE(t.Active(button + "/Percentage", 0));
   const std::string saved = "Download Partical saved to: " + Backslashed(target.string()) + "\r\n";
   std::vector<std::string> savedLines;
   for (auto& l : t.log)
@@ -309,17 +297,17 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
 
   // The second press: progress, then the bundle whole, marked, told, on show.
   EXPECT_EQ(t.Inspected(button + "/Percentage", "Text", 1).value("text", ""), "50.00%");
-  EXPECT_TRUE(Active(t, button + "/Percentage", 1));
+  EXPECT_TRUE(t.Active(button + "/Percentage", 1));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(Read(target), bundle);
   std::vector<std::string> inBundles;
   for (auto& e : fs::directory_iterator(files_ / "bundles")) inBundles.push_back(e.path().filename().string());
   EXPECT_EQ(inBundles, std::vector<std::string>{"t7.bundle"});  // no partial left beside it
   EXPECT_EQ(t.lines[t.IndexOfKey("pref", 1)]["value"], 1);
-  EXPECT_FALSE(Active(t, button + "/Download", 2));
-  EXPECT_FALSE(Active(t, button + "/Percentage", 2));
-  EXPECT_TRUE(Active(t, button + "/Select", 2));
-  EXPECT_FALSE(Active(t, button + "/Unlock", 2));
+  EXPECT_FALSE(t.Active(button + "/Download", 2));
+  EXPECT_FALSE(t.Active(button + "/Percentage", 2));
+  EXPECT_TRUE(t.Active(button + "/Select", 2));
+  EXPECT_FALSE(t.Active(button + "/Unlock", 2));
   const auto told = t.Calls("QuibParticleDownload");
   ASSERT_EQ(told.size(), 2u);  // the thumbnail's, then the bundle's
   for (auto& c : told) EXPECT_EQ(c["args"], (Json{"7"}));
@@ -348,10 +336,10 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
 // for its unlock, while its button still offers only the unlock; the free
 // built-in beside it offers only its select.
 TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitingItsUnlock) {
-  const std::string sample = SampleCatalogue();
+  const std::string sample = SampleCatalogue();  // 101 ready, 102 locked
   ASSERT_TRUE(Json::parse(sample)["LyricsTemplates"][1]["isLocked"].get<bool>());
   const std::string button = std::string(kStrip) + "/2";  // 102's priority
-  const auto t = Host(HostArgs(), Launch() + Msg("LoadJsonData", "LoadJson", sample) +
+  const auto t = Host(HostArgs(), Launch() + Message("LoadJsonData", "LoadJson", sample) +
                                       UserData(102) + Line({{"advance", 1.5}}) +
                                       Line({{"inspect", "ExportController"}}) + Line({{"inspect", button + "/Select"}}) +
                                       Line({{"inspect", button + "/Unlock"}}) + Shot("locked.png") +
@@ -361,10 +349,10 @@ TEST_F(CatalogueHostTest, UserDataNamingALockedCatalogueEntryPutsItOnShowAwaitin
   const Json selection = t.Inspected("ExportController", "ExportController");
   EXPECT_EQ(selection["lyricTemplateToUnlock"], 102);
   EXPECT_EQ(selection["shouldLoadPartileFromBundle"], true);
-  EXPECT_FALSE(Active(t, button + "/Select"));
-  EXPECT_TRUE(Active(t, button + "/Unlock"));
-  EXPECT_TRUE(Active(t, std::string(kStrip) + "/0/Select"));
-  EXPECT_FALSE(Active(t, std::string(kStrip) + "/0/Unlock")) << "the free built-in offers an unlock";
+  EXPECT_FALSE(t.Active(button + "/Select"));
+  EXPECT_TRUE(t.Active(button + "/Unlock"));
+  EXPECT_TRUE(t.Active(std::string(kStrip) + "/0/Select"));
+  EXPECT_FALSE(t.Active(std::string(kStrip) + "/0/Unlock")) << "the free built-in offers an unlock";
   EXPECT_GT(CardPaper(Picture("locked.png")), 4000) << "the card in the preview";
 }
 
@@ -399,7 +387,7 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
   const std::string state = Line({{"inspect", "ExportController"}}) + Line({{"inspect", cover}}) +
                             Line({{"inspect", "UnlockParticlePanel"}});
   const auto t = Host(HostArgs(),
-                      Launch() + Msg("LoadJsonData", "LoadJson", catalogue.dump()) +
+                      Launch() + Message("LoadJsonData", "LoadJson", catalogue.dump()) +
                           UserData(101) + Line({{"advance", 1.3}}) +
                           Line({{"click", strip + "/20/Select"}}) + Line({{"advance", 0.5}}) + state + Shot("broken.png") +
                           Line({{"click", strip + "/21/Unlock"}}) + Line({{"advance", 0.5}}) + state +
@@ -408,7 +396,7 @@ TEST_F(CatalogueHostTest, SelectAndUnlockPressesOnBundlesThatDoNotOpenKeepTheTem
   for (int nth : {0, 1, 2}) {
     SCOPED_TRACE(nth);
     EXPECT_EQ(t.Inspected("ExportController", "ExportController", nth)["lyricTemplateToUnlock"], nth < 2 ? 101 : 102);
-    EXPECT_FALSE(Active(t, cover, nth)) << "the loading cover stays";
+    EXPECT_FALSE(t.Active(cover, nth)) << "the loading cover stays";
     EXPECT_EQ(t.Inspected("UnlockParticlePanel", "PopUpDetails", nth)["isActive"], nth == 2);
   }
   EXPECT_GT(CardPaper(Picture("broken.png")), 4000) << "101's card left the preview";
