@@ -34,7 +34,6 @@ class RenderSystem {
   const Image& Screen() const { return screen_; }
   // Whether the frames to come are looked at (default true).
   void SetScreenShown(bool shown) { screenShown_ = shown; }
-  bool screenShown() const { return screenShown_; }
 
   // One frame's drawing; the Render phase calls it.
   void Render();
