@@ -329,15 +329,15 @@ class Driver {
         if (Past(5)) return Fail("the export did not start");
         return Poll({""}, 0.25);
       case Stage::Recording: {
+        const double done = static_cast<double>(frames_ - stageStart_) / 30;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        const double fps = wall > 0 ? (frames_ - stageStart_) / wall : 0;
         if (saved_) {
-          progress_.Show(1, 0, 0);
+          progress_.Show(1, fps, 0);  // the whole recording's rate
           progress_.Done();
           Enter(Stage::Saved);
           return Step();
         }
-        const double done = static_cast<double>(frames_ - stageStart_) / 30;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-        const double fps = wall > 0 ? (frames_ - stageStart_) / wall : 0;
         const double total = std::max(r_.songSeconds, 0.001);
         progress_.Show(done / total, fps, fps > 0 ? (total - done) * 30 / fps : 0);
         if (Past(r_.songSeconds + 60)) return Fail("the video was not saved");
