@@ -15,6 +15,7 @@
 #include "editor/UnlockLyricsTemplates.h"
 #include "shell/DoNotDestroyee.h"
 #include "tests/scenes/LoaderScene.h"
+#include "tests/scenes/TemplateButton.h"
 
 namespace quib {
 namespace {
@@ -27,18 +28,7 @@ class TemplateListTest : public test::LoaderScene {
     auto* holder = e.CreateObject("Templates");
     keep_ = holder->AddComponent<DoNotDestroyee>();
     strip_ = e.CreateObject("Strip", nullptr, true);
-    // The button template: select and unlock buttons, label, thumbnail, border.
-    const char* kButton = R"({"name": "TemplateButton", "components": [
-        {"type": "RectTransform", "localScale": [0.5, 0.5, 1]},
-        {"type": "TemplateButtonDetails", "SelectParticleButton": {"ref": 1}, "UnlockButton": {"ref": 2},
-         "ParticleName": {"ref": 3}, "Thumbnail": {"ref": 4}, "Border": {"ref": 5}}],
-      "children": [
-        {"name": "Select", "components": [{"type": "RectTransform"}, {"type": "Button", "id": 1}]},
-        {"name": "Unlock", "components": [{"type": "RectTransform"}, {"type": "Button", "id": 2}]},
-        {"name": "Name", "components": [{"type": "RectTransform"}, {"type": "Text", "id": 3}]},
-        {"name": "Thumb", "components": [{"type": "RectTransform"}, {"type": "Image", "id": 4}]},
-        {"name": "Border", "components": [{"type": "RectTransform"}, {"type": "Image", "id": 5}]}]})";
-    buttonTemplate_ = engine::BuildObjectTree(engine::Json::parse(kButton), "test", nullptr);
+    buttonTemplate_ = test::TemplateButtonTemplate(0.5f);
     auto* listObject = e.CreateObject("TemplateList");
     list_ = listObject->AddComponent<TemplateList>();
     list_->_lyricTemplateButton = buttonTemplate_.get();

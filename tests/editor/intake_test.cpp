@@ -25,6 +25,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ItemStripTest.h"
+#include "tests/scenes/TemplateButton.h"
 #include "tests/support/PhotoFiles.h"
 #include "tests/support/ZipFiles.h"
 
@@ -50,17 +51,7 @@ class IntakeTest : public quibtest::ItemStripTest {
     auto* loader = canvas_->AddComponent<LoadTemplate>();
     loader->particleSystem = preview;
 
-    const char* kButton = R"({"name": "TemplateButton", "components": [
-        {"type": "RectTransform"},
-        {"type": "TemplateButtonDetails", "SelectParticleButton": {"ref": 1}, "UnlockButton": {"ref": 2},
-         "ParticleName": {"ref": 3}, "Thumbnail": {"ref": 4}, "Border": {"ref": 5}}],
-      "children": [
-        {"name": "Select", "components": [{"type": "RectTransform"}, {"type": "Button", "id": 1}]},
-        {"name": "Unlock", "components": [{"type": "RectTransform"}, {"type": "Button", "id": 2}]},
-        {"name": "Name", "components": [{"type": "RectTransform"}, {"type": "Text", "id": 3}]},
-        {"name": "Thumb", "components": [{"type": "RectTransform"}, {"type": "Image", "id": 4}]},
-        {"name": "Border", "components": [{"type": "RectTransform"}, {"type": "Image", "id": 5}]}]})";
-    buttonTemplate_ = engine::BuildObjectTree(engine::Json::parse(kButton), "test", nullptr);
+    buttonTemplate_ = test::TemplateButtonTemplate();
     list_ = engine_->CreateObject("TemplateList")->AddComponent<TemplateList>();
     list_->_lyricTemplateButton = buttonTemplate_.get();
     list_->_particlePrefab = {Descriptor(1, true), Descriptor(2, false), Descriptor(5, true)};
