@@ -97,6 +97,8 @@ struct HostCommand {
     cli.Text("--cache-dir", "DIR", "partial files and downloads (default quib-cache-<uid> in the temporary folder)",
              o.cacheDir);
     cli.Text("--scenes", "DIR", "the data root (default the repository's scenes/)", o.scenesDir);
+    cli.Text("--read-only-data", "DIR", "the app's read-only data folder with its catalogue (default the build's data/)",
+             o.readOnlyDataDir);
     cli.Flag("--log", "switch the configuration's logging on for this run", o.log);
     cli.Integer("--seed", "N", "the random numbers' seed, 0 to 4294967295", o.seed);
     cli.Text("--screen", "WxH", "the screen's size in pixels, 1 to 8192 each (default 720x1280)", screen);
@@ -243,7 +245,7 @@ class Session {
     platform::PlatformSettings ps;
     ps.mode = opt_.standalone ? platform::RunMode::Standalone : platform::RunMode::Hosted;
     ps.dataFolder = opt_.dataDir;
-    ps.readOnlyDataFolder = opt_.scenesDir + "/data";
+    ps.readOnlyDataFolder = opt_.readOnlyDataDir.empty() ? DefaultReadOnlyDataDir() : opt_.readOnlyDataDir;
     platform::Platform platform(ps, [](const std::string& line) { engine::Log::Write(line); });
     platform::JsonLinesHostOptions hostOpt;
     hostOpt.videoDir = opt_.videoDir;

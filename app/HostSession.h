@@ -26,6 +26,7 @@ struct HostOptions {
   std::string dataDir;
   std::optional<std::string> videoDir, thumbDir, bundleDir, cacheDir;
   std::string scenesDir;  // the data root (scenes/)
+  std::string readOnlyDataDir;  // the app's read-only data folder; empty: the build's
   int screenWidth = 720, screenHeight = 1280;
   std::string productName = "Quib Lyrics";
   std::optional<engine::LocalDateTime> localTime;  // the run's local clock starts here

@@ -513,7 +513,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
       }
     } cleanup{freshData};
 
-    const fs::path catalogueFile = fs::path(o.scenesDir) / "data" / "ParticleJsonOnLoad.json";
+    const fs::path catalogueFile = fs::path(DefaultReadOnlyDataDir()) / "ParticleJsonOnLoad.json";
     std::string catalogue;
     if (fs::is_regular_file(catalogueFile)) catalogue = ReadText("catalogue", catalogueFile.string());
 

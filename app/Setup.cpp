@@ -57,6 +57,8 @@ std::string DefaultScenesDir() {
   return QUIB_DEFAULT_SCENES;
 }
 
+std::string DefaultReadOnlyDataDir() { return QUIB_DEFAULT_READ_ONLY_DATA; }
+
 RunSettings SceneRunSettings(RunMode mode, const std::string& scenePath, uint32_t seed) {
   RunSettings s;
   s.mode = mode;

@@ -25,6 +25,9 @@ void RegisterAllTypes();
 void AddModuleSystems(engine::Engine& engine);
 // The scenes/ folder: --scenes, $QUIB_SCENES, or the one beside the sources.
 std::string DefaultScenesDir();
+// The app's read-only data folder (the sample catalogue): the build's data/,
+// written at configure time so that no build writes into the sources.
+std::string DefaultReadOnlyDataDir();
 
 enum class RunMode {
   Host,        // the app's scenes by build index: sound and picture

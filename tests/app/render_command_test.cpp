@@ -186,6 +186,16 @@ TEST_F(RenderRun, MakesTheAppsVideoAndLeavesTheAppInTheEditor) {
   EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
 }
 
+// Each build keeps its own catalogue, so a second build directory of the same
+// sources cannot point this build's app at a bundle it never makes.
+TEST(RenderCommand, TheCatalogueItReadsNamesTheBundleOfThisBuild) {
+  std::ifstream in(fs::path(DefaultReadOnlyDataDir()) / "ParticleJsonOnLoad.json");
+  ASSERT_TRUE(in) << DefaultReadOnlyDataDir();
+  const auto catalogue = nlohmann::json::parse(in);
+  ASSERT_FALSE(catalogue["LyricsTemplates"].empty());
+  for (const auto& entry : catalogue["LyricsTemplates"]) EXPECT_EQ(entry["BundlePath"], QUIB_SAMPLE_BUNDLE);
+}
+
 TEST_F(RenderRun, ACatalogueTemplateComesFromItsBundle) {
   auto args = Args(Song(1));
   args[1] = "101";  // the sample catalogue's ready template
@@ -302,7 +312,7 @@ TEST_F(RenderRun, FocusLostWhileRecordingThroughTheHostLeavesNoVideo) {
   const std::string advance = R"({"advance": 0.5})" "\n", scene = R"({"inspect": ""})" "\n";
   std::string script = msg("LaunchApp", "CallQuibAndroidScreen", "0");
   for (int i = 0; i < 4; ++i) script += advance;
-  std::ifstream catalogue(fs::path(DefaultScenesDir()) / "data" / "ParticleJsonOnLoad.json");
+  std::ifstream catalogue(fs::path(DefaultReadOnlyDataDir()) / "ParticleJsonOnLoad.json");
   script += msg("LoadJsonData", "LoadJson", std::string((std::istreambuf_iterator<char>(catalogue)), {}));
   script += msg("CategoryManagement", "OnLoadUserData", user.dump());
   for (int i = 0; i < 4; ++i) script += advance;

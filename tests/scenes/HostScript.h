@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HostSession.h"
+#include "app/Setup.h"
 #include "engine/core/Log.h"
 
 namespace quib::test {
@@ -198,7 +199,7 @@ class HostScriptTest : public ::testing::Test {
 
   // The app's own catalogue, as the host app hands it over.
   static std::string SampleCatalogue() {
-    std::ifstream in(std::filesystem::path(QUIB_SOURCE_DIR) / "scenes" / "data" / "ParticleJsonOnLoad.json");
+    std::ifstream in(std::filesystem::path(app::DefaultReadOnlyDataDir()) / "ParticleJsonOnLoad.json");
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
