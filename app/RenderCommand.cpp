@@ -95,17 +95,27 @@ class LineSink : public std::streambuf {
   std::deque<std::string> lines_;
 };
 
-double SongSeconds(const std::string& path) {
+struct MediaFacts {
+  double seconds = 0;  // the container's length; 0 when it does not say
+  bool hasAudio = false;
+};
+
+std::optional<MediaFacts> ProbeMedia(const std::string& path) {
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-    throw UsageError("--song: '" + path + "' is no song that can be read");
-  double seconds = 0;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+  MediaFacts facts;
   if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0)
-    seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-  const bool hasAudio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    facts.seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+  facts.hasAudio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
   avformat_close_input(&format);
-  if (!hasAudio) throw UsageError("--song: '" + path + "' holds no sound");
-  return seconds;
+  return facts;
+}
+
+double SongSeconds(const std::string& path) {
+  const auto facts = ProbeMedia(path);
+  if (!facts) throw UsageError("--song: '" + path + "' is no song that can be read");
+  if (!facts->hasAudio) throw UsageError("--song: '" + path + "' holds no sound");
+  return facts->seconds;
 }
 
 // A photo the app could not decode would leave the theme's own picture in
@@ -548,7 +558,12 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (status != 0 || video.empty() || !fs::is_regular_file(video))
       throw std::runtime_error("the app ended without a video");
     output->Publish(video, [] { return InterruptGuard::Requested(); });
-    err << "quib render: " << output->Path().string() << " (" << r.songSeconds << " s)\n";
+    // The song's container may count an encoder's delay the video does not
+    // hold: the length given is the file's own.
+    const auto made = ProbeMedia(output->Path().string());
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", made ? made->seconds : r.songSeconds);
+    err << "quib render: " << output->Path().string() << " (" << seconds << " s)\n";
     return 0;
   });
 }

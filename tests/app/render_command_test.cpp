@@ -124,7 +124,10 @@ class RenderRun : public ::testing::Test {
 
 TEST_F(RenderRun, MakesTheAppsVideoAndLeavesTheAppInTheEditor) {
   const double seconds = 1.5;
-  auto args = Args(Song(seconds));
+  // An MP3, whose container also counts the encoder's delay (~1.524 s).
+  const std::string mp3 = (dir_ / "song.mp3").string();
+  quibtest::RunCommand("ffmpeg -v error -i '" + Song(seconds) + "' -c:a libmp3lame '" + mp3 + "'");
+  auto args = Args(mp3);
   args.insert(args.end(), {"--local-time", "2024-03-03T14:05:09.042"});
   std::ostringstream o, e;
   ASSERT_EQ(RunRender(args, o, e), 0) << e.str();
@@ -136,6 +139,9 @@ TEST_F(RenderRun, MakesTheAppsVideoAndLeavesTheAppInTheEditor) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(quibtest::StreamOfType(probe, "audio")->value("sample_rate", ""), "48000");
   EXPECT_NEAR(quibtest::Number(probe["format"]["duration"]), seconds, 1.0 / 30 + 1e-6);
+  char length[32];
+  std::snprintf(length, sizeof length, "%.3f", quibtest::Number(probe["format"]["duration"]));
+  EXPECT_NE(e.str().find("quib render: " + out().string() + " (" + length + " s)\n"), std::string::npos) << e.str();
   // The encoder aims at the recorder's bit rate; a short clip lands near it.
   EXPECT_NEAR(quibtest::Number((*quibtest::StreamOfType(probe, "video"))["bit_rate"]), 5909760, 5909760 * 0.25);
   std::ifstream file(out(), std::ios::binary);
