@@ -54,6 +54,15 @@ PixmanRef AlphaMask(float alpha) {
   pixman_color_t c{0, 0, 0, To16(alpha)};
   return PixmanRef(pixman_image_create_solid_fill(&c));
 }
+// Pixman's operator for a blend; its screen is the soft add on premultiplied pixels.
+pixman_op_t PixmanOp(BlendMode blend) {
+  switch (blend) {
+    case BlendMode::Additive: return PIXMAN_OP_ADD;
+    case BlendMode::SoftAdditive: return PIXMAN_OP_SCREEN;
+    default: return PIXMAN_OP_OVER;
+  }
+}
+
 PixmanRef ChannelMask(Color tint) {
   const float a = std::clamp(tint.a, 0.0f, 1.0f);
   pixman_color_t c{To16(tint.r * a), To16(tint.g * a), To16(tint.b * a), To16(a)};
@@ -189,8 +198,8 @@ Color ClampColor(Color c) {
 inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
 
 // One row of a particle sprite, tinted by 0..256 factors (b, g, r, a) and
-// added (saturating) or alpha-blended onto the target.
-void BlendSpan(const uint32_t* s, uint32_t* d, int n, const uint32_t f[4], bool additive) {
+// added (saturating), screened or alpha-blended onto the target.
+void BlendSpan(const uint32_t* s, uint32_t* d, int n, const uint32_t f[4], BlendMode blend) {
   int x = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -198,20 +207,26 @@ void BlendSpan(const uint32_t* s, uint32_t* d, int n, const uint32_t f[4], bool 
                                         short(f[2]), short(f[3]));
   const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
   auto tint = [&](__m128i px16) { return _mm_srli_epi16(_mm_mullo_epi16(px16, factor), 8); };
-  auto over = [&](__m128i s16, __m128i d16) {
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)), c128);
+  // s + d × (255 − k) / 255: k is the source's alpha for "over", its own channel for screen.
+  auto keep = [&](__m128i s16, __m128i d16, __m128i k) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, k)), c128);
     t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     return _mm_add_epi16(s16, t);
   };
+  auto over = [&](__m128i s16, __m128i d16) {
+    return keep(s16, d16, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff));
+  };
+  auto screen = [&](__m128i s16, __m128i d16) { return keep(s16, d16, s16); };
   for (; x + 4 <= n; x += 4) {
     const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xffff) continue;
     const __m128i lo = tint(_mm_unpacklo_epi8(sp, zero)), hi = tint(_mm_unpackhi_epi8(sp, zero));
     const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
     __m128i out;
-    if (additive)
+    if (blend == BlendMode::Additive)
       out = _mm_adds_epu8(dp, _mm_packus_epi16(lo, hi));
+    else if (blend == BlendMode::SoftAdditive)
+      out = _mm_packus_epi16(screen(lo, _mm_unpacklo_epi8(dp, zero)), screen(hi, _mm_unpackhi_epi8(dp, zero)));
     else
       out = _mm_packus_epi16(over(lo, _mm_unpacklo_epi8(dp, zero)), over(hi, _mm_unpackhi_epi8(dp, zero)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
@@ -228,10 +243,10 @@ void BlendSpan(const uint32_t* s, uint32_t* d, int n, const uint32_t f[4], bool 
     uint32_t out = 0;
     for (int i = 0; i < 4; ++i) {
       uint32_t v;
-      if (additive) {
+      if (blend == BlendMode::Additive) {
         v = sc[i] + dc[i];
       } else {
-        uint32_t t = dc[i] * (255 - sc[3]) + 128;
+        uint32_t t = dc[i] * (255 - sc[blend == BlendMode::SoftAdditive ? i : 3]) + 128;
         v = sc[i] + ((t + (t >> 8)) >> 8);
       }
       out |= Sat(v) << (8 * i);
@@ -342,8 +357,7 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
     BeforePixman();
     pixman_color_t pc{To16(c.r * c.a), To16(c.g * c.a), To16(c.b * c.a), To16(c.a)};
     PixmanRef solid(pixman_image_create_solid_fill(&pc));
-    const pixman_op_t op = o.blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    pixman_image_composite32(op, solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
+    pixman_image_composite32(PixmanOp(o.blend), solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
                              box.y1 - box.y0);
     return;
   }
@@ -420,6 +434,8 @@ void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) 
     tint = tint * Color{2 * t.r, 2 * t.g, 2 * t.b, 2 * t.a};
     blend = kind == ShaderKind::ParticleAdditive ? BlendMode::Additive : BlendMode::Normal;
   }
+  // The soft add has no "_TintColor": texture × tint, screened.
+  if (kind == ShaderKind::ParticleAdditiveSoft) blend = BlendMode::SoftAdditive;
   tint = ClampColor(tint);
   if (tint.a <= 0) return;
 
@@ -597,7 +613,8 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
 // change when the copy takes over. False when the draw is pixman's.
 bool Painter::ComposeBilinear(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint,
                               BlendMode blend) {
-  if (!BilinearLoopAvailable()) return false;
+  // The loop adds or blends "over"; pixman screens.
+  if (!BilinearLoopAvailable() || blend == BlendMode::SoftAdditive) return false;
   const Affine& m = p.m;
   double scaleX = std::hypot(m.xx, m.yx), scaleY = std::hypot(m.xy, m.yy);
   // A turned picture drawn well below its size is sampled from halved copies
@@ -701,13 +718,13 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
         run(PIXMAN_OP_ADD, coverage.get());
       } else {
         if (!white) pixman_image_set_component_alpha(coverage.get(), 1);
-        run(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, coverage.get());
+        run(PixmanOp(blend), coverage.get());
       }
       return;
     }
-    if (blend == BlendMode::Additive) {
+    if (blend != BlendMode::Normal) {
       const PixmanRef mask = white ? (tint.a < 1 ? AlphaMask(tint.a) : PixmanRef()) : ChannelMask(tint);
-      run(PIXMAN_OP_ADD, mask.get());
+      run(PixmanOp(blend), mask.get());
       return;
     }
     if (white) {
@@ -751,6 +768,7 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
     tint = {2 * t.r, 2 * t.g, 2 * t.b, 2 * t.a};
     blend = kind == ShaderKind::ParticleAdditive ? BlendMode::Additive : BlendMode::Normal;
   }
+  if (kind == ShaderKind::ParticleAdditiveSoft) blend = BlendMode::SoftAdditive;
   BeforePixman();
   const Rect src = style.source.Empty() ? Rect{0, 0, float(sprite->width), float(sprite->height)} : style.source;
   const double scale = style.transform.MeanScale();
@@ -795,7 +813,7 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
     const uint32_t factors[4] = {uint32_t(std::lround(c.b * c.a * 256)), uint32_t(std::lround(c.g * c.a * 256)),
                                  uint32_t(std::lround(c.r * c.a * 256)), uint32_t(std::lround(c.a * 256))};
     for (int y = ya; y < yb; ++y)
-      BlendSpan(variant->Row(y - y0) + (xa - x0), target_.Row(y) + xa, xb - xa, factors, blend == BlendMode::Additive);
+      BlendSpan(variant->Row(y - y0) + (xa - x0), target_.Row(y) + xa, xb - xa, factors, blend);
   }
 }
 
@@ -823,7 +841,9 @@ void Painter::DrawLine(std::span<const Vec2> points, const LineStyle& style) {
     cairo_pattern_add_color_stop_rgba(pattern, 1, b.r, b.g, b.b, b.a);
     cairo_set_source(cr, pattern);
   }
-  cairo_set_operator(cr, style.blend == BlendMode::Additive ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
+  cairo_set_operator(cr, style.blend == BlendMode::Additive       ? CAIRO_OPERATOR_ADD
+                         : style.blend == BlendMode::SoftAdditive ? CAIRO_OPERATOR_SCREEN
+                                                                  : CAIRO_OPERATOR_OVER);
   cairo_stroke(cr);
   if (pattern) cairo_pattern_destroy(pattern);
   cairo_destroy(cr);

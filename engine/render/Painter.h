@@ -23,7 +23,9 @@ typedef union pixman_image pixman_image_t;
 
 namespace engine {
 
-enum class BlendMode { Normal, Additive };
+// Normal: "over"; Additive: saturating add; SoftAdditive: screen, target +
+// drawn × (1 − target) per channel, so a glow brightens without burning out.
+enum class BlendMode { Normal, Additive, SoftAdditive };
 
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 

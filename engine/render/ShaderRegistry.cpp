@@ -10,6 +10,7 @@ ShaderRegistry::ShaderRegistry() {
   Register("Mobile/Particles/Alpha Blended", ShaderKind::ParticleAlphaBlended);
   Register("Particles/Additive", ShaderKind::ParticleAdditive);
   Register("Mobile/Particles/Additive", ShaderKind::ParticleAdditive);
+  Register("Particles/Additive (Soft)", ShaderKind::ParticleAdditiveSoft);
   Register("GrayscaleEffect", ShaderKind::Grayscale);
   Register("Light", ShaderKind::Light);
   Register("WaveFilter", ShaderKind::WaveFilter);

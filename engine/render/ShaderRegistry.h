@@ -16,6 +16,7 @@ enum class ShaderKind {
   Default,               // texture × tint
   ParticleAlphaBlended,  // texture × 2 × "_TintColor" × tint, alpha-blended
   ParticleAdditive,      // texture × 2 × "_TintColor" × tint, added
+  ParticleAdditiveSoft,  // texture × tint, screened: target + drawn × (1 − target)
   Grayscale,             // mixes towards grey by "_EffectAmount"
   Light,                 // brightened by the lights' colour × intensity
   WaveFilter,            // full-screen copy displaced by "_waveLength"/"_waveNumber"
@@ -27,7 +28,8 @@ class ShaderRegistry {
  public:
   // Built-in names: "default", "UI/Default", "Sprites/Default",
   // "Particles/Alpha Blended", "Mobile/Particles/Alpha Blended",
-  // "Particles/Additive", "Mobile/Particles/Additive", "GrayscaleEffect",
+  // "Particles/Additive", "Mobile/Particles/Additive",
+  // "Particles/Additive (Soft)", "GrayscaleEffect",
   // "Light", "WaveFilter".
   ShaderRegistry();
 

@@ -144,9 +144,9 @@ TEST_F(LoadTemplateTest, TheSampleBundleTwiceTakesOneFrameMoreAndShowsTheSamePic
   // It clears the texture transparent where it draws nothing, so the theme under it shows.
   EXPECT_EQ(after.Row(after.height - 1)[0] >> 24, 0u);
 
-  // Its material names a shader the app has under another name.
+  // Its material names a shader the app has: the mapping keeps it.
   loader_->ReShaderMapping(*selection_->tempalateBundle);
-  EXPECT_EQ(selection_->tempalateBundle->Materials().at(0)->Shader(), "Mobile/Particles/Additive");
+  EXPECT_EQ(selection_->tempalateBundle->Materials().at(0)->Shader(), "Particles/Additive (Soft)");
 }
 
 TEST_F(LoadTemplateTest, ABundleThatFailsLeavesTheTemplateOnShowAndItsArchive) {
@@ -322,14 +322,14 @@ TEST_F(LoadTemplateTest, RestartingWithNothingOnShowLeavesTheSongStopped) {
   EXPECT_FALSE(source_->isPlaying());
 }
 
-TEST_F(LoadTemplateTest, ShadersMissingFromTheAppAreMappedOrLeftWithAWarning) {
+TEST_F(LoadTemplateTest, ShadersTheAppHasAreKeptAndOthersLeftWithAWarning) {
   struct Case {
     const char* shader;
     const char* after;
     bool nullLine, refreshLine;
   };
   const std::vector<Case> cases = {
-      {"Particles/Additive (Soft)", "Mobile/Particles/Additive", false, false},
+      {"Particles/Additive (Soft)", "Particles/Additive (Soft)", false, false},
       {"Particles/Additive", "Particles/Additive", false, false},
       {"Light", "Light", false, false},
       {"Custom/Glow", "Custom/Glow", true, true},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,60 @@ TEST(Painter, MaterialShadersChangeHowImagesDraw) {
     EXPECT_NEAR(G(target.At(0, 0)), G(c.expected), 1) << c.shader;
     EXPECT_NEAR(B(target.At(0, 0)), B(c.expected), 1) << c.shader;
   }
+}
+
+// The soft additive particle shader screens what it draws onto the target,
+// target + drawn × (1 − target) per channel, so a glow brightens without
+// burning out; the shader has no "_TintColor". Every way a draw may go gives it.
+TEST(Painter, SoftAdditiveShaderScreensOntoTheTarget) {
+  std::vector<std::string> log;
+  Renderer2D r([&](const std::string& line) { log.push_back(line); });
+  Material m("glow", "Particles/Additive (Soft)");
+  m.SetColor("_TintColor", {1, 0, 0, 1});
+  // A coloured picture at half alpha: drawn 100, 20, 0 (premultiplied, alpha
+  // 128) over 100 grey gives 100 + 100 × 155 / 255 and so on, where "over"
+  // would give 150, 70, 50 and adding 200, 120, 100.
+  const Color half{1, 1, 1, 0.5f};
+  const uint32_t expected = Argb(255, 161, 112, 100);
+  const ImagePtr picture = Share(Solid(4, 4, Argb(255, 200, 40, 0)));
+  DrawOptions o;
+  o.material = &m;
+  o.tint = half;
+  Quad turned = At(0, 0, 4, 4);
+  turned.pivot = {0.5f, 0.5f};
+  turned.transform = Affine::Translate(10, 10) * Affine::Rotate(30) * Affine::Scale(2.5, 2.5);
+  ParticleStyle particles;
+  particles.material = &m;
+  particles.minSizePixels = 6;  // x 7 to 12: the four-pixel and the one-pixel loops
+  struct Case {
+    const char* path;
+    std::function<void(Painter&)> draw;
+    std::vector<std::pair<int, int>> at;
+  } cases[] = {
+      {"picture at scale 1", [&](Painter& p) { p.DrawImage(picture, At(8, 8, 4, 4), o); }, {{9, 9}}},
+      {"picture turned and scaled", [&](Painter& p) { p.DrawImage(picture, turned, o); }, {{10, 10}}},
+      {"rectangle", [&](Painter& p) { p.FillRect(At(8, 8, 4, 4), {200 / 255.0f, 40 / 255.0f, 0, 1}, o); }, {{9, 9}}},
+      {"particles",
+       [&](Painter& p) {
+         const std::vector<Particle> ps = {{{10, 10}, 0.1f, 0, half}};
+         p.DrawParticles(ps, picture, particles);
+       },
+       {{8, 10}, {12, 10}}},
+  };
+  for (const Case& c : cases) {
+    Image target = Solid(20, 20, Argb(255, 100, 100, 100));
+    Painter p(r, target);
+    c.draw(p);
+    for (auto [x, y] : c.at) {
+      const uint32_t got = target.At(x, y);
+      EXPECT_NEAR(R(got), R(expected), 2) << c.path << " at " << x << "," << y;
+      EXPECT_NEAR(G(got), G(expected), 2) << c.path << " at " << x << "," << y;
+      EXPECT_NEAR(B(got), B(expected), 2) << c.path << " at " << x << "," << y;
+      EXPECT_EQ(A(got), 255) << c.path;
+    }
+    EXPECT_EQ(target.At(0, 0), Argb(255, 100, 100, 100)) << c.path;
+  }
+  EXPECT_TRUE(log.empty()) << log.front();
 }
 
 TEST(Painter, LightFallsOnAPlainRectangleAsOnAPicture) {
