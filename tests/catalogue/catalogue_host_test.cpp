@@ -18,6 +18,7 @@
 #include "catalogue/records/DownloadPaths.h"
 #include "engine/core/Log.h"
 #include "tests/scenes/HostScript.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Golden.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/PhotoFiles.h"
@@ -34,15 +35,9 @@ using engine::test::R;
 
 constexpr char kStrip[] = "EditorCanvas/LyricsTemplateScroller/TemplateScroll/LyricButtonParent";
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 using test::Line;
 using test::Message;
+using test::ReadFile;
 
 std::string FlatPng(uint32_t rgb) {
   test::Pattern p{40, 56, std::vector<uint32_t>(40 * 56, 0xff000000u | rgb)};
@@ -210,7 +205,7 @@ TEST_F(CatalogueHostTest, TheStripShowsTheCataloguesOrderOnceWithItsThumbnails) 
 // shows its progress, writes the server's bundle byte for byte, marks it,
 // tells the host and puts the template on show.
 TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
-  const std::string bundle = Read(QUIB_SAMPLE_BUNDLE);
+  const std::string bundle = ReadFile(QUIB_SAMPLE_BUNDLE);
   ASSERT_GT(bundle.size(), 1000u);
   constexpr uint32_t kThumb = 0x00a0ff;
   const std::string thumbPng = FlatPng(kThumb);
@@ -281,7 +276,7 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
 
   // The thumbnail: asked once with its query, stored under its file name.
   EXPECT_EQ(thumbAsked, 1);
-  EXPECT_EQ(Read(thumb), thumbPng);
+  EXPECT_EQ(ReadFile(thumb), thumbPng);
   EXPECT_TRUE(t.Logged("Download Thumbnail saved to: " + Backslashed(thumb.string()) + "\r\n"));
 
   // The failed press.
@@ -299,7 +294,7 @@ TEST_F(CatalogueHostTest, ADownloadedTemplateIsWrittenWholeMarkedAndOnShow) {
   EXPECT_EQ(t.Inspected(button + "/Percentage", "Text", 1).value("text", ""), "50.00%");
   EXPECT_TRUE(t.Active(button + "/Percentage", 1));
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(Read(target), bundle);
+  EXPECT_EQ(ReadFile(target), bundle);
   std::vector<std::string> inBundles;
   for (auto& e : fs::directory_iterator(files_ / "bundles")) inBundles.push_back(e.path().filename().string());
   EXPECT_EQ(inBundles, std::vector<std::string>{"t7.bundle"});  // no partial left beside it

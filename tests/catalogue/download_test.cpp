@@ -12,6 +12,7 @@
 #include "CatalogueSceneTest.h"
 #include "CatalogueServer.h"
 #include "catalogue/records/DownloadPaths.h"
+#include "tests/support/FileText.h"
 
 namespace quib {
 namespace {
@@ -19,12 +20,7 @@ namespace {
 using quibtest::Entry;
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::ReadFile;
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> out;
@@ -82,7 +78,7 @@ TEST_F(DownloadTest, ABundleLandsWholeIsMarkedAndPutOnShow) {
     EXPECT_FALSE(Shown(d->downloadPercentage.Get()));
 
     EXPECT_TRUE(Marked(id));
-    EXPECT_EQ(Read(BundlePath(id)), server_.bundle);
+    EXPECT_EQ(ReadFile(BundlePath(id)), server_.bundle);
     const mode_t mask = ::umask(022);
     ::umask(mask);
     EXPECT_EQ(static_cast<mode_t>(fs::status(BundlePath(id)).permissions()), 0666 & ~mask);
@@ -118,7 +114,7 @@ TEST_F(DownloadTest, WithoutALengthProgressStaysANumberUpToAHundred) {
     EXPECT_EQ(t.find("nan"), std::string::npos);
   }
   EXPECT_TRUE(Marked(7));
-  EXPECT_EQ(Read(BundlePath(7)), server_.bundle);
+  EXPECT_EQ(ReadFile(BundlePath(7)), server_.bundle);
 }
 
 TEST_F(DownloadTest, NoBadAnswerLeavesAFileOrAMark) {
@@ -162,7 +158,7 @@ TEST_F(DownloadTest, NoBadAnswerLeavesAFileOrAMark) {
     ASSERT_TRUE(Download(d));
     EXPECT_FALSE(Marked(id));
     EXPECT_TRUE(Shown(d->downloadButton.Get()));
-    EXPECT_EQ(Read(target), "EARLIER");
+    EXPECT_EQ(ReadFile(target), "EARLIER");
     EXPECT_EQ(Names(dir_ / "bundles"), std::vector<std::string>{"t" + std::to_string(id) + ".bundle"});
     EXPECT_TRUE(Names(dir_ / "cache").empty());
     EXPECT_EQ(selectPresses_, 0);
@@ -176,7 +172,7 @@ TEST_F(DownloadTest, NoBadAnswerLeavesAFileOrAMark) {
       server_.healed = true;
       ASSERT_TRUE(Download(d));
       EXPECT_TRUE(Marked(id));
-      EXPECT_EQ(Read(target), server_.bundle);
+      EXPECT_EQ(ReadFile(target), server_.bundle);
       EXPECT_EQ(selectPresses_, 1);
     }
     fs::remove(target);

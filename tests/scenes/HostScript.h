@@ -24,6 +24,7 @@
 #include "app/HostSession.h"
 #include "app/Setup.h"
 #include "engine/core/Log.h"
+#include "tests/support/FileText.h"
 
 namespace quib::test {
 
@@ -199,8 +200,7 @@ class HostScriptTest : public ::testing::Test {
 
   // The app's own catalogue, as the host app hands it over.
   static std::string SampleCatalogue() {
-    std::ifstream in(std::filesystem::path(app::DefaultReadOnlyDataDir()) / "ParticleJsonOnLoad.json");
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadFile(std::filesystem::path(app::DefaultReadOnlyDataDir()) / "ParticleJsonOnLoad.json");
   }
 
   std::filesystem::path data_;

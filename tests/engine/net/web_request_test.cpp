@@ -14,6 +14,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/assets/TextureAsset.h"
+#include "tests/support/FileText.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/PhotoFiles.h"
 #include "tests/support/ZipFiles.h"
@@ -29,10 +30,7 @@ std::string Pattern(size_t n) {
   return s;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using quib::test::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
