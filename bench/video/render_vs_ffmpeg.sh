@@ -6,13 +6,16 @@
 #   (c) melt making that slideshow (installed with apt when missing; no build dependency);
 # and x264 alone on our frames, video only, whose CPU time is the floor of ours (our CPU / its
 # CPU is what drawing, conversion and sound cost on top of the encoder). Medians of REPEATS
-# runs (default 3), on all cores and pinned to two, then the peak memory of a 5-minute render.
+# rounds (default 3), each running every command once in turn, on all cores and pinned to two,
+# then the peak memory of a 5-minute render.
 # Prints the times and ratios and writes them to the "Video render" section of
 # docs/benchmarks.md. Environment as bench/encode/ceiling.sh (BUILD, WORK, N); LONG=0 skips
-# the 5-minute run; TEMPLATE is the template id for `quib render` (default 1).
+# the 5-minute run; TEMPLATE is the template id for `quib render` (default 1); TWO_CORES the
+# cores of the pinned set (default 0,1).
 # AGAINST=/path/to/another/quib times only `quib render` of that build and of this one, in
-# alternation (REPEATS pairs, all cores and two cores), and prints both and their ratios: a
-# before/after on the same machine at the same load. It writes nothing.
+# alternation (REPEATS pairs, all cores and two cores; PAIR_SETS="8,9 10" chooses other sets),
+# and prints both and their ratios: a before/after on the same machine at the same load. It
+# writes nothing.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/bench/encode/ceiling.sh"
@@ -23,6 +26,7 @@ QUIB=$BUILD/app/quib
 }
 
 REPEATS=${REPEATS:-3}
+TWO_CORES=${TWO_CORES:-0,1}
 TEMPLATE=${TEMPLATE:-1}
 FADE=0.5
 
@@ -62,9 +66,35 @@ choose_ours() {
   fi
 }
 
-# Runs measure function $1 REPEATS times and keeps the medians of wall, CPU and peak in
-# TIME_/CPU_/PEAK_<name>.
-repeat_median() {
+# Runs the measure functions "$@" (each "function:name") in turn, REPEATS rounds, so every
+# command sees the same drift of the machine's speed (it moves ±20 % in minutes, CPU seconds
+# too), and keeps the medians of wall, CPU and peak in TIME_/CPU_/PEAK_<name>.
+repeat_medians() {
+  local i pair fn name
+  declare -A walls cpus peaks
+  for ((i = 0; i < REPEATS; i++)); do
+    for pair in "$@"; do
+      fn=${pair%%:*} name=${pair#*:}
+      "$fn"
+      walls[$name]+="$(eval echo "\$TIME_$name") "
+      cpus[$name]+="$(eval echo "\$CPU_$name") "
+      peaks[$name]+="$(eval echo "\$PEAK_$name") "
+    done
+  done
+  for pair in "$@"; do
+    name=${pair#*:}
+    # shellcheck disable=SC2086
+    printf -v "TIME_$name" '%s' "$(median ${walls[$name]})"
+    # shellcheck disable=SC2086
+    printf -v "CPU_$name" '%s' "$(median ${cpus[$name]})"
+    # shellcheck disable=SC2086
+    printf -v "PEAK_$name" '%s' "$(median ${peaks[$name]})"
+    printf '%-10s median of %d: %s s, %s s CPU, %s MB peak\n' "$name" "$REPEATS" \
+      "$(eval echo "\$TIME_$name")" "$(eval echo "\$CPU_$name")" "$(eval echo "\$PEAK_$name")"
+  done
+}
+
+median() {
   local fn=$1 name=$2 i walls=() cpus=() peaks=()
   for ((i = 0; i < REPEATS; i++)); do
     "$fn"
@@ -161,12 +191,10 @@ ensure_melt() {
 }
 
 run_set() {
-  repeat_median measure_ours ours
-  decode_ours
-  repeat_median measure_ceiling_ours ceiling
-  repeat_median measure_slideshow3 slideshow
-  repeat_median measure_melt melt
-  repeat_median measure_x264_alone x264
+  # Our frames for (a) and x264 alone come from a render before the first round.
+  [[ -s $WORK/ours-frames.yuv ]] || { measure_ours; decode_ours; }
+  repeat_medians measure_ours:ours measure_ceiling_ours:ceiling measure_slideshow3:slideshow \
+    measure_melt:melt measure_x264_alone:x264
   R_CEIL=$(ratio "$TIME_ours" "$TIME_ceiling")
   R_SLIDE=$(ratio "$TIME_ours" "$TIME_slideshow")
   R_MELT=$(ratio "$TIME_ours" "$TIME_melt")
@@ -208,8 +236,8 @@ main_video() {
   run_set
   local free=("$THREADS" "$TIME_ours" "$TIME_ceiling" "$TIME_slideshow" "$TIME_melt" "$R_CEIL" "$R_SLIDE" "$R_MELT"
               "$R_REAL" "$CPU_ours" "$CPU_x264" "$R_CPU" "$PEAK_ours")
-  echo "--- pinned to cores 0,1"
-  PIN=0,1
+  echo "--- pinned to cores $TWO_CORES"
+  PIN=$TWO_CORES
   CORES=2
   THREADS=$(recorder_threads)
   X264[3]=$THREADS
@@ -233,7 +261,7 @@ main_video() {
   write_section "## Video render
 
 \`bench/video/render_vs_ffmpeg.sh\` on a machine with $(nproc --all) cores, $(date -u +%Y-%m-%d), medians of
-$REPEATS runs each. Ours: $OURS, three photos and a lyric line every 5 s, ${SECONDS_LONG} s of a
+$REPEATS rounds, each running every command once in turn. Ours: $OURS, three photos and a lyric line every 5 s, ${SECONDS_LONG} s of a
 synthesized song at 30 fps. (a) ffmpeg encoding our own frames (decoded from our file beforehand,
 yuv420p) and the song with the same x264 and AAC settings: the ceiling; (b) ffmpeg making a slideshow
 of the same photos, each zooming, cross-faded, the same lines burnt in at their times, with the song;
@@ -246,7 +274,7 @@ figures less.
 | run | x264 threads | ours (s) | (a) ceiling (s) | (b) ffmpeg slideshow (s) | (c) melt (s) | ours / (a) | ours / (b) | ours / (c) | ours / real time | our CPU (s) | x264-alone CPU (s) | our CPU / x264 CPU | our peak MB |
 |---|---|---|---|---|---|---|---|---|---|---|---|---|---|
 $(row "all cores" "${free[@]}")
-$(row "\`taskset -c 0,1\`" "$THREADS" "$TIME_ours" "$TIME_ceiling" "$TIME_slideshow" "$TIME_melt" "$R_CEIL" "$R_SLIDE" "$R_MELT" "$R_REAL" "$CPU_ours" "$CPU_x264" "$R_CPU" "$PEAK_ours")
+$(row "\`taskset -c $TWO_CORES\`" "$THREADS" "$TIME_ours" "$TIME_ceiling" "$TIME_slideshow" "$TIME_melt" "$R_CEIL" "$R_SLIDE" "$R_MELT" "$R_REAL" "$CPU_ours" "$CPU_x264" "$R_CPU" "$PEAK_ours")
 
 5-minute song: $long_line.
 
@@ -261,7 +289,7 @@ main_pair() {
   [[ -x $AGAINST ]] || { echo "AGAINST=$AGAINST is no program" >&2; exit 1; }
   prepare_render_inputs
   local set
-  for set in all 0,1; do
+  for set in ${PAIR_SETS:-all $TWO_CORES}; do
     if [[ $set == all ]]; then PIN=; else PIN=$set; fi
     echo "--- ${PIN:+pinned to cores }${PIN:-all cores}, load $(cut -d' ' -f1-3 /proc/loadavg)"
     local i before_w=() before_c=() after_w=() after_c=()
