@@ -137,6 +137,10 @@ Box Intersect(Box a, Box b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
+bool Whole(const Box& b, const Image& target) {
+  return b.x0 <= 0 && b.y0 <= 0 && b.x1 >= target.width && b.y1 >= target.height;
+}
+
 // Local rectangle edges of a quad, in local units.
 struct LocalRect {
   double left, top, right, bottom;
@@ -270,6 +274,7 @@ Painter::Painter(Renderer2D& renderer, Image& target) : renderer_(renderer), tar
 }
 
 Painter::~Painter() {
+  Settle();
   if (cairoTarget_) {
     cairo_surface_flush(cairoTarget_);
     cairo_surface_destroy(cairoTarget_);
@@ -278,6 +283,7 @@ Painter::~Painter() {
 }
 
 cairo_surface_t* Painter::CairoTarget() {
+  Settle();
   if (!cairoTarget_)
     cairoTarget_ = cairo_image_surface_create_for_data(target_.pixels.data(), CAIRO_FORMAT_ARGB32, target_.width,
                                                        target_.height, target_.stride);
@@ -320,9 +326,22 @@ void Painter::ClearClipRect() {
 
 void Painter::Clear(Color color) {
   if (!pixmanTarget_) return;
+  pending_ = Pending{false, ClampColor(color).ToPremultipliedArgb()};
+}
+
+void Painter::Settle() {
+  if (!pending_) return;
+  const Pending fill = *pending_;
+  pending_.reset();
   BeforePixman();
-  const uint32_t px = ClampColor(color).ToPremultipliedArgb();
-  for (int y = 0; y < target_.height; ++y) std::fill_n(target_.Row(y), target_.width, px);
+  if (fill.solid) {
+    pixman_color_t pc{fill.color[0], fill.color[1], fill.color[2], fill.color[3]};
+    PixmanRef solid(pixman_image_create_solid_fill(&pc));
+    pixman_image_composite32(PIXMAN_OP_SRC, solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, 0, 0, target_.width,
+                             target_.height);
+    return;
+  }
+  for (int y = 0; y < target_.height; ++y) std::fill_n(target_.Row(y), target_.width, fill.pixel);
 }
 
 void Painter::DrawImage(const ImagePtr& image, const Quad& quad, const DrawOptions& options) {
@@ -354,8 +373,14 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
     box = Intersect(box, {clipX0_, clipY0_, clipX1_, clipY1_});
     const Color c = ClampColor({o.tint.r, o.tint.g, o.tint.b, o.tint.a * o.alpha});
     if (box.Empty() || c.a <= 0) return;
-    BeforePixman();
     pixman_color_t pc{To16(c.r * c.a), To16(c.g * c.a), To16(c.b * c.a), To16(c.a)};
+    // Opaque over the whole target, it is all that remains of what lay beneath.
+    if (o.blend == BlendMode::Normal && pc.alpha == 0xffff && Whole(box, target_)) {
+      pending_ = Pending{true, 0, {pc.red, pc.green, pc.blue, pc.alpha}};
+      return;
+    }
+    Settle();
+    BeforePixman();
     PixmanRef solid(pixman_image_create_solid_fill(&pc));
     pixman_image_composite32(PixmanOp(o.blend), solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
                              box.y1 - box.y0);
@@ -423,6 +448,7 @@ Painter::Source Painter::Effected(Source s, const Quad& quad, const DrawOptions&
 
 void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) {
   if (!pixmanTarget_ || !source.image || source.image->Empty()) return;
+  if (source.image == &target_) Settle();
   const ShaderKind kind =
       options.material ? renderer_.Shaders().Resolve(options.material->Shader()) : ShaderKind::Default;
   Color tint = options.tint;
@@ -441,6 +467,8 @@ void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) 
 
   Quad q = quad;
   Source s = Effected(source, quad, options, kind, q);
+  // All zero (a "no layer" picture): every blend leaves the target as it was.
+  if (s.shared && renderer_.Blank(s.shared)) return;
   if (q.source.Empty()) q.source = {0, 0, float(s.image->width), float(s.image->height)};
 
   if (options.fill && options.fill->amount < 1) {
@@ -693,19 +721,27 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
                            static_cast<size_t>(box.x0) * 4,
                        target_.stride))
       return;
-    PixmanRef src;
-    int srcX = box.x0 - srcOffX, srcY = y0 - srcOffY;
-    std::optional<Image> fetched;
-    if (boxFilter.data && !boxIsResult) {
-      fetched.emplace(w, y1 - y0);
-      if (BoxFilterFetch(crop, boxTransform, boxFilter.data, box.x0, y0, w, y1 - y0, fetched->pixels.data(),
-                         fetched->stride)) {
-        src = Wrap(*fetched);
-        srcX = srcY = 0;
-      }
-    }
-    if (!src.get()) src = sourceImage();
     const PixmanRef dst = Wrap(target_);
+    if (boxFilter.data && !boxIsResult && !radialMask) {
+      // Fetched a few rows at a time into one buffer a thread keeps: a
+      // full-screen picture a draw would be mapped and faulted in anew.
+      constexpr int kRows = 64;
+      thread_local std::vector<uint32_t> fetched;
+      fetched.resize(size_t(w) * kRows);
+      const PixmanRef mask = tint.a < 1 ? AlphaMask(tint.a) : PixmanRef();
+      // Rows the box filter cannot take (pixman's overflow) are left to pixman below.
+      for (; y0 < y1; y0 += kRows) {
+        const int rows = std::min(kRows, y1 - y0);
+        if (!BoxFilterFetch(crop, boxTransform, boxFilter.data, box.x0, y0, w, rows,
+                            reinterpret_cast<uint8_t*>(fetched.data()), w * 4))
+          break;
+        const PixmanRef src(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, rows, fetched.data(), w * 4));
+        pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, box.x0, y0, w, rows);
+      }
+      if (y0 >= y1) return;
+    }
+    PixmanRef src = sourceImage();
+    int srcX = box.x0 - srcOffX, srcY = y0 - srcOffY;
     const PixmanRef coverage = radialMask ? Wrap(*radialMask) : PixmanRef();
     auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
       pixman_image_composite32(op, src.get(), maskImage, dst.get(), srcX, srcY, 0, y0 - box.y0, box.x0, y0, w, y1 - y0);
@@ -747,6 +783,15 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
 void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial) {
   Placement p;
   if (!Place(*source.image, quad, p)) return;
+  // An opaque, unfaded, upright picture over the whole target writes every
+  // pixel without reading one (pixman's SRC or the box filter's result below).
+  if (pending_) {
+    if (!radial && blend == BlendMode::Normal && tint.IsWhite() && tint.a >= 1 && p.axisAligned &&
+        Whole(p.box, target_) && source.shared && renderer_.Opaque(source.shared))
+      pending_.reset();
+    else
+      Settle();
+  }
   BeforePixman();
   if (radial) {
     const Image mask = RadialMask(quad, p, *radial, tint);
@@ -760,6 +805,7 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
 
 void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr& sprite, const ParticleStyle& style) {
   if (!pixmanTarget_ || !sprite || sprite->Empty() || particles.empty()) return;
+  Settle();
   const ShaderKind kind = style.material ? renderer_.Shaders().Resolve(style.material->Shader()) : ShaderKind::Default;
   BlendMode blend = style.blend;
   Color tint = Color::White();
@@ -851,6 +897,7 @@ void Painter::DrawLine(std::span<const Vec2> points, const LineStyle& style) {
 
 void Painter::CopyThrough(const Image& source, const Material* material) {
   if (!pixmanTarget_ || source.Empty()) return;
+  Settle();
   const ShaderKind kind = material ? renderer_.Shaders().Resolve(material->Shader()) : ShaderKind::Default;
   BeforePixman();
   const Image* from = &source;

@@ -102,7 +102,12 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  Image& Target() { return target_; }
+  // The target with every draw so far in its pixels.
+  Image& Target() {
+    Settle();
+    return target_;
+  }
+  bool Targets(const Image& image) const { return &image == &target_; }
 
   // Limits every later draw (not Clear or CopyThrough) to a rectangle of
   // target pixels, rounded to whole pixels: a scroll view's viewport.
@@ -117,6 +122,8 @@ class Painter {
   void SetLightLayer(int layer) { lightLayer_ = layer; }
   int LightLayer() const { return lightLayer_; }
 
+  // The fill waits for the next draw: one that paints every pixel of the
+  // target opaquely (a full-screen photo) makes it moot.
   void Clear(Color color);
   // A solid rectangle: an image without a sprite. Gradient and tone apply.
   void FillRect(const Quad& quad, Color color, const DrawOptions& options = {});
@@ -153,6 +160,8 @@ class Painter {
   Source Effected(Source source, const Quad& quad, const DrawOptions& options, ShaderKind kind, Quad& adjusted);
   cairo_surface_t* CairoTarget();
   void BeforePixman();
+  // Writes a waiting clear or full-target fill into the pixels.
+  void Settle();
 
   Renderer2D& renderer_;
   Image& target_;
@@ -160,6 +169,14 @@ class Painter {
   pixman_image_t* pixmanTarget_ = nullptr;
   cairo_surface_t* cairoTarget_ = nullptr;
   bool cairoDirty_ = false;
+  // A clear (a pixel) or an opaque fill of the whole target (pixman's solid,
+  // whose pixel pixman works out) not yet written.
+  struct Pending {
+    bool solid = false;
+    uint32_t pixel = 0;
+    uint16_t color[4] = {};  // red, green, blue, alpha of the solid
+  };
+  std::optional<Pending> pending_;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   std::vector<ImagePtr> keepAlive_;  // uncached intermediates live until the painter ends
 };

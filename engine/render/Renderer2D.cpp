@@ -15,6 +15,10 @@ const ImagePtr& TranslucentMarker() {
   static const ImagePtr marker = std::make_shared<const Image>(1, 1);
   return marker;
 }
+const ImagePtr& BlankMarker() {
+  static const ImagePtr marker = std::make_shared<const Image>(1, 1);
+  return marker;
+}
 
 }  // namespace
 
@@ -124,22 +128,26 @@ std::shared_ptr<Image> Renderer2D::Scratch(int w, int h) {
   return scratch_;
 }
 
-bool Renderer2D::Opaque(const ImagePtr& source) {
-  if (!source) return false;
+const ImagePtr& Renderer2D::Coverage(const ImagePtr& source) {
   ImageCache::Key key{source.get(), ImageCache::Kind::Opaque, {}};
-  if (ImagePtr hit = cache_.Find(key, source)) return hit == OpaqueMarker();
-  bool opaque = !source->Empty();
-  for (int y = 0; opaque && y < source->height; ++y) {
+  if (ImagePtr hit = cache_.Find(key, source))
+    return hit == OpaqueMarker() ? OpaqueMarker() : hit == BlankMarker() ? BlankMarker() : TranslucentMarker();
+  bool opaque = !source->Empty(), blank = !source->Empty();
+  for (int y = 0; (opaque || blank) && y < source->height; ++y) {
     const uint32_t* row = source->Row(y);
-    for (int x = 0; x < source->width; ++x)
-      if ((row[x] >> 24) != 0xff) {
-        opaque = false;
-        break;
-      }
+    for (int x = 0; x < source->width && (opaque || blank); ++x) {
+      opaque = opaque && (row[x] >> 24) == 0xff;
+      blank = blank && row[x] == 0;
+    }
   }
-  cache_.Store(key, source, opaque ? OpaqueMarker() : TranslucentMarker());
-  return opaque;
+  const ImagePtr& verdict = opaque ? OpaqueMarker() : blank ? BlankMarker() : TranslucentMarker();
+  cache_.Store(key, source, verdict);
+  return verdict;
 }
+
+bool Renderer2D::Opaque(const ImagePtr& source) { return source && Coverage(source) == OpaqueMarker(); }
+
+bool Renderer2D::Blank(const ImagePtr& source) { return source && Coverage(source) == BlankMarker(); }
 
 void Renderer2D::InheritOpacity(const ImagePtr& from, const ImagePtr& to) {
   ImageCache::Key key{to.get(), ImageCache::Kind::Opaque, {}};

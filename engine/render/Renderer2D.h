@@ -56,8 +56,10 @@ class Renderer2D {
   // row or column repeats itself): what a strongly reduced turned picture is
   // sampled from, as a mipmap level would be.
   ImagePtr Halved(const ImagePtr& source);
-  // Whether every pixel of the image is opaque (computed once per image).
+  // Whether every pixel of the image is opaque, and whether every pixel is
+  // zero (nothing to draw, whatever the blend): one scan per image.
   bool Opaque(const ImagePtr& source);
+  bool Blank(const ImagePtr& source);
 
   // Large passes are split into bands over this many threads (1: none).
   // The pixels come out the same either way.
@@ -78,6 +80,7 @@ class Renderer2D {
   std::vector<Light> lights_;
   // Tone, light and crops keep every alpha, so their results need no scan.
   void InheritOpacity(const ImagePtr& from, const ImagePtr& to);
+  const ImagePtr& Coverage(const ImagePtr& source);
 
   ImageCache cache_;
   std::shared_ptr<Image> scratch_;

@@ -20,7 +20,7 @@ void RawImage::Draw(DrawContext& ctx) {
     return;
   }
   // A camera's own target seen inside its view would read what it is writing.
-  if (pixels == &ctx.painter.Target()) return;
+  if (ctx.painter.Targets(*pixels)) return;
   o.tint = color;
   const float w = static_cast<float>(pixels->width), h = static_cast<float>(pixels->height);
   if (!(uvRect == Rect{0, 0, 1, 1}))

@@ -1,7 +1,9 @@
 #include "engine/render/Painter.h"
 
 #include <gtest/gtest.h>
+#include <pixman.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -627,6 +629,123 @@ TEST(Painter, RenderTargetDrawsIntoAnotherThroughAQuad) {
     r.EndFrame();
     EXPECT_EQ(screen.At(16, 16), colour) << "frame " << frame;
   }
+}
+
+// A clear waits for the next draw and is dropped when that draw covers the
+// target opaquely. Each sequence must leave the pixels it leaves when every
+// step is written at once (Target() writes what waits).
+TEST(Painter, WaitingClearsEndAsIfWrittenAtOnce) {
+  const ImagePtr photo = Share(Photo(60, 90, 6));
+  const ImagePtr glow = Share(Solid(20, 20, Argb(0, 90, 0, 0)));  // colour without alpha: adds light
+  const ImagePtr blank = Share(Solid(20, 20, 0));
+  using Step = std::function<void(Painter&)>;
+  const Step clear = [](Painter& p) { p.Clear({1, 0, 0, 1}); };
+  const Step clearClear = [](Painter& p) { p.Clear({0, 0, 1, 0.5f}); };
+  auto fill = [](Color c, BlendMode blend = BlendMode::Normal) {
+    return Step([=](Painter& p) {
+      DrawOptions o;
+      o.blend = blend;
+      p.FillRect(At(0, 0, 40, 60), c, o);
+    });
+  };
+  auto draw = [](ImagePtr image, Quad q, float alpha = 1, BlendMode blend = BlendMode::Normal) {
+    return Step([=](Painter& p) {
+      DrawOptions o;
+      o.alpha = alpha;
+      o.blend = blend;
+      p.DrawImage(image, q, o);
+    });
+  };
+  Quad turned = At(20, 30, 60, 90);
+  turned.transform = Affine::Translate(20, 30) * Affine::Rotate(3);
+  Quad clipped = At(-3, -2, 46, 66);
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"nothing after the clear", {clear}},
+      {"photo over all of it", {clear, draw(photo, At(-2, -3, 46, 69))}},
+      {"photo over a part", {clear, draw(photo, At(5, 4, 30, 45))}},
+      {"faded photo over all", {clear, draw(photo, At(-2, -3, 46, 69), 0.5f)}},
+      {"additive photo over all", {clear, draw(photo, At(-2, -3, 46, 69), 1, BlendMode::Additive)}},
+      {"turned photo over all", {clear, draw(photo, turned)}},
+      {"photo at scale one", {clear, draw(photo, At(-10, -15, 60, 90))}},
+      {"opaque fill, then a faded photo", {clear, fill({0, 1, 0, 1}), draw(photo, At(-2, -3, 46, 69), 0.3f)}},
+      {"opaque fill, then a part", {clearClear, fill({0, 0.5f, 1, 1}), draw(photo, At(5, 4, 30, 45))}},
+      {"opaque fill, then all", {clear, fill({0, 1, 0, 1}), draw(photo, clipped)}},
+      {"translucent fill", {clear, fill({0, 1, 0, 0.5f})}},
+      {"additive fill", {clearClear, fill({0, 1, 0, 1}, BlendMode::Additive)}},
+      {"blank picture", {clear, draw(blank, At(0, 0, 40, 60))}},
+      {"light without alpha", {clear, draw(glow, At(0, 0, 40, 60), 1, BlendMode::Additive)}},
+      {"a clear over a clear", {clear, draw(photo, At(5, 4, 30, 45)), clearClear}},
+  };
+  for (const Case& c : cases) {
+    Renderer2D eager, lazy;
+    Image a = Solid(40, 60, Argb(255, 9, 99, 199)), b = a;
+    {
+      Painter p(eager, a);
+      for (const Step& step : c.steps) {
+        step(p);
+        p.Target();
+      }
+    }
+    {
+      Painter p(lazy, b);
+      for (const Step& step : c.steps) step(p);
+    }
+    EXPECT_EQ(MaxDiff(a, b), 0) << c.name;
+  }
+  // The glow is drawn, not taken for blank.
+  Renderer2D r;
+  Image dark = Solid(4, 4, Argb(255, 0, 0, 0));
+  Painter(r, dark).DrawImage(glow, At(0, 0, 4, 4), [] {
+    DrawOptions o;
+    o.blend = BlendMode::Additive;
+    return o;
+  }());
+  EXPECT_EQ(dark.At(1, 1), Argb(255, 90, 0, 0));
+}
+
+// A faded photo drawn smaller is fetched a few rows at a time: taller than
+// that, it must still equal pixman's own filter under the same fade.
+TEST(Painter, FadedReducedPhotoMatchesPixmansOwnFilter) {
+  const Image photo = Photo(200, 300, 7);
+  const Image under = Photo(140, 200, 5);
+  const double scale = 0.6;
+  const int x = 7, y = 5;
+  Renderer2D r;
+  Image ours = under;
+  DrawOptions o;
+  o.alpha = 0.45f;
+  Painter(r, ours).DrawImage(Share(photo), At(x, y, 200 * scale, 300 * scale), o);
+
+  Image own = under;
+  auto wrap = [](const Image& img) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, img.width, img.height,
+                                    reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(img.pixels.data())), img.stride);
+  };
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  t.matrix[0][0] = t.matrix[1][1] = pixman_double_to_fixed(1 / scale);
+  t.matrix[0][2] = pixman_double_to_fixed(-x / scale);
+  t.matrix[1][2] = pixman_double_to_fixed(-y / scale);
+  int n = 0;
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+      &n, pixman_double_to_fixed(1 / scale), pixman_double_to_fixed(1 / scale), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
+  pixman_image_t* s = wrap(photo);
+  pixman_image_set_transform(s, &t);
+  pixman_image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+  pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
+  pixman_color_t c{0, 0, 0, uint16_t(std::lround(0.45 * 65535))};
+  pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+  pixman_image_t* d = wrap(own);
+  pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, x, y, 0, 0, x, y, 120, 180);
+  for (pixman_image_t* i : {s, mask, d}) pixman_image_unref(i);
+  free(params);
+  EXPECT_EQ(MaxDiff(own, ours), 0);
+  EXPECT_GT(MaxDiff(own, under), 0);
 }
 
 TEST(Painter, WaveFilterReadsTheGlobalFloats) {
