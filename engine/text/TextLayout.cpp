@@ -51,6 +51,18 @@ void ForEachRun(PangoLayout* layout, Fn&& fn) {
   pango_layout_iter_free(iter);
 }
 
+// Pango lines up a line's runs on the baseline its first run's script uses:
+// after a Chinese, Japanese or Korean start the ideographic one, which fonts
+// without a baseline table (Arabic, among others) put far from their
+// letters, so such a run sat raised by half a line. Every run sits on the
+// alphabetic baseline instead, as in a line that starts with a Latin letter.
+// Done once the layout has its final settings: any later change lays it out again.
+void OnOneBaseline(PangoLayout* layout) {
+  for (GSList* line = pango_layout_get_lines(layout); line; line = line->next)
+    for (GSList* run = static_cast<PangoLayoutLine*>(line->data)->runs; run; run = run->next)
+      static_cast<PangoLayoutRun*>(run->data)->y_offset = 0;
+}
+
 void SetSource(cairo_t* cr, const TextColor& c, float alphaScale = 1) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alphaScale);
 }
@@ -149,6 +161,7 @@ void TextLayout::Build(float size) {
   PangoLayoutLine* first = pango_layout_get_line_readonly(layout_, 0);
   const bool rtl = first && pango_layout_line_get_resolved_direction(first) == PANGO_DIRECTION_RTL;
   pango_layout_set_alignment(layout_, ToPango(style_.align, rtl));
+  OnOneBaseline(layout_);
 
   if (style_.lineSpacing > 0 && style_.lineSpacing != 1 && pango_layout_get_line_count(layout_) > 1) {
     // Pango's own factor scales the font size, not the line; scale the
@@ -157,6 +170,7 @@ void TextLayout::Build(float size) {
     PangoRectangle lineRect;
     pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, 0), nullptr, &lineRect);
     pango_layout_set_spacing(layout_, static_cast<int>(std::lround((style_.lineSpacing - 1) * lineRect.height)));
+    OnOneBaseline(layout_);
   }
 }
 

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -207,6 +209,60 @@ TEST(TextRender, AlignsInsideTheBox) {
     EXPECT_GE(ink.left, 0) << what;
     EXPECT_LE(ink.right, kW) << what;
   }
+}
+
+// The ink of each word in the image's rows from `fromRow` down, right to
+// left; words are split by at least `gap` blank columns.
+std::vector<Ink> WordsFromTheRight(const Image& img, int fromRow, int gap) {
+  std::vector<Ink> words;
+  int blank = gap;
+  for (int x = img.width - 1; x >= 0; --x) {
+    Ink column;
+    for (int y = fromRow; y < img.height; ++y)
+      if ((img.At(x, y) >> 24) >= 64) {
+        column.top = std::min(column.top, y);
+        column.bottom = std::max(column.bottom, y + 1);
+        ++column.pixels;
+      }
+    if (column.Empty()) {
+      ++blank;
+      continue;
+    }
+    if (blank >= gap) words.emplace_back();
+    blank = 0;
+    Ink& w = words.back();
+    w.left = x;
+    w.right = std::max(w.right, x + 1);
+    w.top = std::min(w.top, column.top);
+    w.bottom = std::max(w.bottom, column.bottom);
+    w.pixels += column.pixels;
+  }
+  return words;
+}
+
+// A line that starts in Chinese keeps its Arabic where a line that starts in
+// Latin has it: Pango would line the runs up on the ideographic baseline,
+// where the Arabic face, which has no baseline table, sits half a line up.
+TEST(TextRender, EveryRunOfALineSitsOnOneBaseline) {
+  TextStyle s;
+  s.fontSize = 48;
+  // How far the Arabic word's ink lies below the Chinese word's, top and bottom.
+  auto arabicBelowChinese = [&](const std::string& text, bool secondLine) {
+    TextBlock block(text, s);
+    const Image& img = *block.Render().image;
+    const std::vector<Ink> words = WordsFromTheRight(img, secondLine ? img.height / 2 : 0, 10);
+    EXPECT_GE(words.size(), 2u) << text;
+    if (words.size() < 2) return std::pair{0, 0};
+    return std::pair{words[0].top - words[1].top, words[0].bottom - words[1].bottom};
+  };
+  const auto [top, bottom] = arabicBelowChinese("abc 你好 مرحبا", false);
+  const auto chineseFirst = arabicBelowChinese("你好 مرحبا", false);
+  EXPECT_NEAR(chineseFirst.first, top, 1);
+  EXPECT_NEAR(chineseFirst.second, bottom, 1);
+  s.lineSpacing = 1.3f;  // lays the text out once more
+  const auto secondLine = arabicBelowChinese("x\n你好 مرحبا", true);
+  EXPECT_NEAR(secondLine.first, top, 1);
+  EXPECT_NEAR(secondLine.second, bottom, 1);
 }
 
 TEST(TextRender, WrapsInsideTheWidthAndSpacesLines) {
