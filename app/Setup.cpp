@@ -1,5 +1,7 @@
 #include "app/Setup.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +73,14 @@ RunSettings SceneRunSettings(RunMode mode, const std::string& scenePath, uint32_
   return s;
 }
 
+int DrawingThreads() {
+  cpu_set_t cpus;
+  const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  // Half the cores, as the encoder's threads want the rest; on two cores or
+  // fewer the encoder alone fills them and helpers would only take turns.
+  return cores >= 4 ? std::min(4, cores / 2) : 1;
+}
+
 AppRun::AppRun(const RunSettings& settings) {
   RegisterAllTypes();
   engine::Run& run = engine::Run::Current();
@@ -87,6 +97,7 @@ AppRun::AppRun(const RunSettings& settings) {
   AddModuleSystems(*engine_);
   if (settings.mode != RunMode::ScenePng) audio_ = std::make_unique<engine::AudioSystem>(*engine_);
   if (settings.mode != RunMode::Beats) render_ = std::make_unique<engine::RenderSystem>(*engine_);
+  if (render_) render_->renderer().SetThreads(DrawingThreads());
   if (settings.mode == RunMode::Host) events_ = std::make_unique<engine::EventSystem>(*engine_);
   if (!settings.scene.empty()) engine_->ReplaceActiveScene(0, settings.scene);
 }

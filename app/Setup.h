@@ -29,6 +29,10 @@ std::string DefaultScenesDir();
 // written at configure time so that no build writes into the sources.
 std::string DefaultReadOnlyDataDir();
 
+// Threads the renderer splits a frame's large draws over: from the cores this
+// process may use (its affinity), leaving the encoder its share.
+int DrawingThreads();
+
 enum class RunMode {
   Host,        // the app's scenes by build index: sound and picture
   ScenePng,    // one scene file drawn at chosen times: picture only

@@ -3,9 +3,16 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+
+// Bands per thread: enough that a late worker's share spreads over the
+// others, few enough that each band's set-up stays small.
+constexpr int kBandsPerThread = 3;
+
+}  // namespace
 
 BandPool::BandPool(int threads) {
-  for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
+  for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 BandPool::~BandPool() {
@@ -19,44 +26,57 @@ BandPool::~BandPool() {
 
 void BandPool::Run(int begin, int end, int minRows, const std::function<void(int, int)>& body) {
   const int rows = end - begin;
-  const int bands = std::clamp(rows / std::max(1, minRows), 1, Threads());
+  const int bands = std::clamp(rows / std::max(1, minRows), 1, Threads() * kBandsPerThread);
   if (bands <= 1) {
     if (rows > 0) body(begin, end);
     return;
   }
+  Job job;
   {
     std::lock_guard lock(mutex_);
-    bands_.assign(Threads(), {0, 0});
-    for (int b = 0; b < bands; ++b) bands_[b] = {begin + rows * b / bands, begin + rows * (b + 1) / bands};
-    body_ = &body;
-    pending_ = int(workers_.size());
-    ++generation_;
+    job = {&body, begin, rows, bands, job_.generation + 1};
+    job_ = job;
+    finished_ = 0;
+    next_.store(uint64_t(job.generation) << 32, std::memory_order_release);
   }
   wake_.notify_all();
-  body(bands_[0].first, bands_[0].second);
+  TakeBands(job);
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
-  body_ = nullptr;
+  done_.wait(lock, [&] { return finished_ == bands; });
+  job_.body = nullptr;
 }
 
-void BandPool::Work(int index) {
-  unsigned long seen = 0;
+void BandPool::TakeBands(const Job& job) {
+  const uint64_t tag = uint64_t(job.generation) << 32;
+  uint64_t seen = next_.load(std::memory_order_acquire);
   for (;;) {
-    std::pair<int, int> band;
-    const std::function<void(int, int)>* body;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-      if (stopping_) return;
-      seen = generation_;
-      band = bands_[index];
-      body = body_;
-    }
-    if (band.second > band.first) (*body)(band.first, band.second);
+    if ((seen & ~uint64_t{0xffffffff}) != tag || int(seen & 0xffffffff) >= job.bands) return;
+    if (!next_.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel)) continue;
+    const int b = int(seen & 0xffffffff);
+    (*job.body)(job.begin + int(int64_t(job.rows) * b / job.bands),
+                job.begin + int(int64_t(job.rows) * (b + 1) / job.bands));
+    bool last;
     {
       std::lock_guard lock(mutex_);
-      if (--pending_ == 0) done_.notify_one();
+      last = ++finished_ == job.bands;
     }
+    if (last) done_.notify_one();
+    seen = next_.load(std::memory_order_acquire);
+  }
+}
+
+void BandPool::Work() {
+  uint32_t seen = 0;
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || (job_.body && job_.generation != seen); });
+      if (stopping_) return;
+      job = job_;
+      seen = job.generation;
+    }
+    TakeBands(job);
   }
 }
 

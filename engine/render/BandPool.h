@@ -3,8 +3,15 @@
 // worker threads, for the full-screen passes (turned photos, effects). Every
 // pixel is computed the same way whichever band it falls in, so a frame is
 // identical with one thread or many. Run is called from one thread at a time.
+//
+// The job is cut into a few more bands than threads and every thread, the
+// caller too, takes the next band left. The caller waits only for bands a
+// worker has already taken: a worker the system has not woken yet (the cores
+// busy encoding) leaves its share to the others instead of holding the frame.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -23,19 +30,27 @@ class BandPool {
   int Threads() const { return int(workers_.size()) + 1; }
 
   // Calls body(y0, y1) over [begin, end) in bands of at least `minRows`
-  // rows, the first band on the calling thread; returns when all are done.
+  // rows; returns when all are done.
   void Run(int begin, int end, int minRows, const std::function<void(int, int)>& body);
 
  private:
-  void Work(int index);
+  struct Job {
+    const std::function<void(int, int)>* body = nullptr;
+    int begin = 0, rows = 0, bands = 0;
+    uint32_t generation = 0;
+  };
+  void Work();
+  // Runs bands of `job` until none is left.
+  void TakeBands(const Job& job);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int, int)>* body_ = nullptr;
-  std::vector<std::pair<int, int>> bands_;
-  unsigned long generation_ = 0;
-  int pending_ = 0;
+  Job job_;
+  // The next band to take, with the job's generation in the high half so a
+  // late worker cannot take a band of a later job.
+  std::atomic<uint64_t> next_{0};
+  int finished_ = 0;
   bool stopping_ = false;
 };
 

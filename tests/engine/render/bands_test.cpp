@@ -24,6 +24,20 @@ TEST(BandPool, CoversEveryRowOnceWhateverTheSplit) {
   }
 }
 
+// Jobs follow one another faster than the workers wake: a worker late for one
+// job must take no band of it once done, nor of the next.
+TEST(BandPool, BackToBackJobsRunEachBandOnce) {
+  BandPool pool(4);
+  std::vector<std::atomic<int>> hits(200);
+  for (int run = 0; run < 2000; ++run) {
+    const int end = 20 + run % 180;
+    ForBands(&pool, 0, end, 4, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) hits[y].fetch_add(1, std::memory_order_relaxed);
+    });
+    for (int y = 0; y < 200; ++y) ASSERT_EQ(hits[y].exchange(0), y < end ? 1 : 0) << "run " << run << " row " << y;
+  }
+}
+
 // Every path that splits into bands, drawn with one thread and with four.
 Image DrawScene(int threads) {
   Renderer2D r;
