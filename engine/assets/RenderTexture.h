@@ -17,6 +17,8 @@ class RenderTexture : public TextureAsset {
   int width() const override { return image_.width; }
   int height() const override { return image_.height; }
   int depth() const { return depth_; }
+  // Shared between the camera that draws into it and what shows it.
+  bool LoadsAgainTheSame() const override { return false; }
 
   Image& Target() { return image_; }
 

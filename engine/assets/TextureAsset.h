@@ -28,6 +28,7 @@ class TextureAsset : public Asset {
   virtual ImagePtr SharedPixels() const;
   virtual int width() const;
   virtual int height() const;
+  bool LoadsAgainTheSame() const override { return true; }
 
   const TexturePtr& texture() const { return texture_; }
 

@@ -150,6 +150,26 @@ std::shared_ptr<Asset> AssetDb::FindRuntime(const std::string& key) {
 
 bool AssetDb::IsRuntimeKey(const std::string& key) { return key.rfind(kRuntimePrefix, 0) == 0; }
 
+size_t AssetDb::ReleaseUnused() {
+  auto& s = State();
+  std::unordered_map<const Asset*, long> keys;  // an instance can be cached under several types
+  for (const auto& [key, asset] : s.cache) ++keys[asset.get()];
+  size_t released = 0;
+  for (auto it = s.cache.begin(); it != s.cache.end();) {
+    const Asset* asset = it->second.get();
+    if (asset->LoadsAgainTheSame() && it->second.use_count() == keys[asset]) {
+      if (--keys[asset] == 0) {
+        s.loadedPaths.erase(asset);
+        ++released;
+      }
+      it = s.cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return released;
+}
+
 void AssetDb::Clear() {
   auto& s = State();
   s.cache.clear();

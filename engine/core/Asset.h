@@ -1,8 +1,10 @@
 #pragma once
 // Assets: pictures, clips, materials, object trees, shared records. One
 // instance per path per run (the asset database caches them), so a write to a
-// shared record asset lasts for the run. Assets made at run time (a decoded
-// user photo) have no path; the database still names them for copies.
+// shared record asset lasts for the run; pictures no scene uses any more are
+// let go at a scene change and decoded again when asked for. Assets made at
+// run time (a decoded user photo) have no path; the database still names them
+// for copies.
 
 #include <functional>
 #include <map>
@@ -17,6 +19,11 @@ namespace engine {
 class Asset {
  public:
   virtual ~Asset() = default;
+  // Whether loading the file again gives an equal asset, so one nobody holds
+  // may be let go at a scene change (pictures). Records say no, as a write to
+  // one lasts for the run; so do object trees, whose objects are referred to
+  // by id, which holds nothing.
+  virtual bool LoadsAgainTheSame() const { return false; }
   std::string name;  // shown to the system (a sprite's or material's name)
   std::string path;  // where it was loaded from, relative to the data root; empty if made at run time
 };
@@ -67,6 +74,11 @@ class AssetDb {
   // Resolves a run-time key made by KeyOf; nullptr when unknown or gone.
   static std::shared_ptr<Asset> FindRuntime(const std::string& key);
   static bool IsRuntimeKey(const std::string& key);
+
+  // Lets go of the cached assets that load again the same and that nothing
+  // but the cache holds (what the last scene alone used); a later load reads
+  // the file again. Returns how many were let go.
+  static size_t ReleaseUnused();
 
   // Drops the cache (tests; a new run).
   static void Clear();

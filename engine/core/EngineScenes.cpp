@@ -60,6 +60,8 @@ void Engine::ReplaceActiveScene(int buildIndex, const std::string& scenePath) {
   for (auto* p : placed) ids.push_back(p->Id());
   for (auto id : ids)
     if (auto* o = dynamic_cast<GameObject*>(objectdb::Find(id))) Activate(*o);
+  // What only the last scene used would otherwise stay for the run.
+  AssetDb::ReleaseUnused();
 }
 
 std::vector<GameObject*> Engine::Roots() const {
