@@ -150,7 +150,7 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     // and what the screen shows after each frame, overlays included.
     int64_t framesTaken = 0;
     engine.AddSystem(engine::FramePhase::Record, [&] {
-      guarded([&] { recorder.CommitFrame(render.Screen()); });
+      guarded([&] { recorder.CommitFrame(render.Screen(), render.renderer().Bands()); });
       ++framesTaken;
     });
 

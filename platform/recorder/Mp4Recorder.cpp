@@ -93,7 +93,7 @@ void Mp4Recorder::ThrowRejected() const {
   throw std::runtime_error("recorder: the recording was abandoned");
 }
 
-bool Mp4Recorder::CommitFrame(const engine::Image& frame) {
+bool Mp4Recorder::CommitFrame(const engine::Image& frame, engine::BandPool* bands) {
   const int width = settings_.width;
   const int height = settings_.height;
   if (frame.width != width || frame.height != height)
@@ -124,7 +124,8 @@ bool Mp4Recorder::CommitFrame(const engine::Image& frame) {
   // Converting here costs about what a copy of the frame would, and the queue
   // then holds pictures at less than half the size.
   BgraToYuv420(frame.pixels.data(), frame.stride, width, height,
-               {yuv.data[0], yuv.linesize[0], yuv.data[1], yuv.linesize[1], yuv.data[2], yuv.linesize[2]});
+               {yuv.data[0], yuv.linesize[0], yuv.data[1], yuv.linesize[1], yuv.data[2], yuv.linesize[2]},
+               BestSimdPath(), bands);
   if (!queue_->Push(std::move(item))) ThrowRejected();
   lastPts_ = pts;
   return true;

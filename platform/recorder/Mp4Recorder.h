@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/render/BandPool.h"
 #include "engine/render/Image.h"
 #include "platform/recorder/RecorderSettings.h"
 #include "platform/recorder/RecordingClock.h"
@@ -44,8 +45,9 @@ class Mp4Recorder {
   // while the queue is full. Returns false when the clock puts it on a frame
   // already taken (live capture faster than the frame rate): it is dropped.
   // Throws std::invalid_argument for a frame of the wrong size, and the
-  // encoder's error once encoding has failed.
-  bool CommitFrame(const engine::Image& frame);
+  // encoder's error once encoding has failed. With `bands` (a pool the
+  // calling thread alone runs), the frame is converted on its threads.
+  bool CommitFrame(const engine::Image& frame, engine::BandPool* bands = nullptr);
 
   // Interleaved float samples at the recording's rate and channel count.
   void CommitSamples(std::span<const float> samples);

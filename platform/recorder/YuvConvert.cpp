@@ -286,11 +286,13 @@ const char* SimdPathName(SimdPath path) {
   return "scalar";
 }
 
-void BgraToYuv420(const uint8_t* bgra, int stride, int width, int height, const YuvPlanes& out, SimdPath path) {
-  if (width <= 0 || height <= 0 || width % 2 || height % 2)
-    throw std::invalid_argument("yuv420p needs an even, positive size, got " + std::to_string(width) + "x" +
-                                std::to_string(height));
-  const Kernels k = KernelsFor(path);
+namespace {
+
+// Chroma rows [cy0, cy1) and the luma rows they cover. A chroma row reads the
+// eight source rows around its pair, so a band also takes the chroma of the
+// rows just outside it; each value is computed as it would be in one pass.
+void ConvertBand(const uint8_t* bgra, int stride, int width, int height, const YuvPlanes& out, const Kernels& k,
+                 int cy0, int cy1) {
   const int cw = width / 2;
   // The eight source rows a chroma row needs, by row number modulo eight; rows
   // past the edges repeat the edge row, as swscale's filter does.
@@ -299,13 +301,15 @@ void BgraToYuv420(const uint8_t* bgra, int stride, int width, int height, const 
   auto uRow = [&](int row) { return ring.data() + static_cast<size_t>(row & 7) * cw; };
   auto vRow = [&](int row) { return ring.data() + static_cast<size_t>(8 + (row & 7)) * cw; };
 
-  int done = 0;  // source rows converted so far
-  for (int cy = 0; cy < height / 2; ++cy) {
+  int done = std::max(0, 2 * cy0 - 3);  // source rows converted so far
+  for (int cy = cy0; cy < cy1; ++cy) {
     const int last = std::min(2 * cy + 4, height - 1);
     for (; done <= last; ++done) {
       const uint8_t* p = bgra + static_cast<size_t>(done) * stride;
-      uint8_t* y = out.y + static_cast<size_t>(done) * out.yStride;
-      LumaScalar(p, y, k.luma(p, y, width), width);
+      if (done >= 2 * cy0 && done < 2 * cy1) {
+        uint8_t* y = out.y + static_cast<size_t>(done) * out.yStride;
+        LumaScalar(p, y, k.luma(p, y, width), width);
+      }
       int16_t* u = uRow(done);
       int16_t* v = vRow(done);
       ChromaScalar(p, u, v, k.chroma(p, u, v, cw), cw);
@@ -322,6 +326,18 @@ void BgraToYuv420(const uint8_t* bgra, int stride, int width, int height, const 
     VerticalScalar(ur, u, k.vertical(ur, u, cw), cw);
     VerticalScalar(vr, v, k.vertical(vr, v, cw), cw);
   }
+}
+
+}  // namespace
+
+void BgraToYuv420(const uint8_t* bgra, int stride, int width, int height, const YuvPlanes& out, SimdPath path,
+                  engine::BandPool* bands) {
+  if (width <= 0 || height <= 0 || width % 2 || height % 2)
+    throw std::invalid_argument("yuv420p needs an even, positive size, got " + std::to_string(width) + "x" +
+                                std::to_string(height));
+  const Kernels k = KernelsFor(path);
+  engine::ForBands(bands, 0, height / 2, 64,
+                   [&](int cy0, int cy1) { ConvertBand(bgra, stride, width, height, out, k, cy0, cy1); });
 }
 
 void BgraToYuv420Swscale(const uint8_t* bgra, int stride, int width, int height, const YuvPlanes& out) {

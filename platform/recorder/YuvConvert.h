@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/render/BandPool.h"
+
 namespace platform {
 
 struct YuvPlanes {
@@ -27,9 +29,10 @@ const char* SimdPathName(SimdPath path);
 
 // width and height must be even (std::invalid_argument otherwise). The
 // paths give identical output; a path the processor lacks falls back to the
-// best one it has.
+// best one it has. With `bands`, rows are converted side by side on its
+// threads, to the same output.
 void BgraToYuv420(const uint8_t* bgra, int stride, int width, int height, const YuvPlanes& out,
-                  SimdPath path = BestSimdPath());
+                  SimdPath path = BestSimdPath(), engine::BandPool* bands = nullptr);
 
 // The same conversion through swscale on one thread, as the recorder once ran
 // it: the reference the converter is checked and timed against. One call sets

@@ -1,5 +1,5 @@
 // The recorder's BGRA -> yuv420p conversion against swscale's (bicubic, BT.709
-// limited range), and its SIMD paths against the scalar one.
+// limited range), and its SIMD paths and band split against the scalar one.
 
 #include "platform/recorder/YuvConvert.h"
 
@@ -52,9 +52,9 @@ Picture Swscale(const std::vector<uint8_t>& bgra, int w, int h) {
   return out;
 }
 
-Picture Ours(const std::vector<uint8_t>& bgra, int w, int h, SimdPath path) {
+Picture Ours(const std::vector<uint8_t>& bgra, int w, int h, SimdPath path, engine::BandPool* bands = nullptr) {
   Picture out(w, h);
-  BgraToYuv420(bgra.data(), w * 4, w, h, out.Planes(), path);
+  BgraToYuv420(bgra.data(), w * 4, w, h, out.Planes(), path, bands);
   return out;
 }
 
@@ -90,6 +90,12 @@ TEST_P(YuvConvertCases, MatchesSwscaleWithinOneStepAndPathsAgree) {
     EXPECT_EQ(simd.u, scalar.u) << SimdPathName(path);
     EXPECT_EQ(simd.v, scalar.v) << SimdPathName(path);
   }
+  // Split into row bands, each band's edge rows read past it.
+  engine::BandPool pool(4);
+  const Picture banded = Ours(bgra, c.width, c.height, BestSimdPath(), &pool);
+  EXPECT_EQ(banded.y, scalar.y) << "bands";
+  EXPECT_EQ(banded.u, scalar.u) << "bands";
+  EXPECT_EQ(banded.v, scalar.v) << "bands";
 }
 
 // The recording's size, and sizes that leave tails for every vector width and
