@@ -1,7 +1,6 @@
 #include "engine/render/BoxFilter.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -51,11 +50,6 @@ inline int FirstTap(pixman_fixed_t v, int bits, int taps, int& phase) {
 struct RowTaps {
   const uint8_t* rows[kMaxTaps];
   int32_t weights[1 << kMaxPhaseBits][kMaxTaps * kMaxTaps];
-  // Up to four taps a row whose weights fit 16 bits: per phase and row, the
-  // weights of taps 0, 1 four times over, then of taps 2, 3 (0 past the
-  // filter), laid out for pairwise multiply-adds of channels.
-  bool narrow = false;
-  alignas(32) int16_t pairs[1 << kMaxPhaseBits][kMaxTaps][16];
 };
 
 void SetUpRow(const BoxFilterSource& src, const Shape& s, pixman_fixed_t vy, RowTaps& t) {
@@ -63,23 +57,12 @@ void SetUpRow(const BoxFilterSource& src, const Shape& s, pixman_fixed_t vy, Row
   const int y1 = FirstTap(vy, s.yBits, s.ch, py);
   for (int i = 0; i < s.ch; ++i) t.rows[i] = src.base + std::clamp(y1 + i, 0, src.height - 1) * src.stride;
   const pixman_fixed_t* fy = s.yKernels + py * s.ch;
-  t.narrow = s.cw <= 4;
   for (int p = 0; p < (1 << s.xBits); ++p) {
     const pixman_fixed_t* fx = s.xKernels + p * s.cw;
     for (int i = 0; i < s.ch; ++i)
-      for (int j = 0; j < s.cw; ++j) {
-        const int32_t w = pixman_fixed_t((int64_t(fx[j]) * fy[i] + 0x8000) >> 16);
-        t.weights[p][i * s.cw + j] = w;
-        t.narrow = t.narrow && w >= 0 && w <= INT16_MAX;
-      }
+      for (int j = 0; j < s.cw; ++j)
+        t.weights[p][i * s.cw + j] = pixman_fixed_t((int64_t(fx[j]) * fy[i] + 0x8000) >> 16);
   }
-  if (!t.narrow) return;
-  for (int p = 0; p < (1 << s.xBits); ++p)
-    for (int i = 0; i < s.ch; ++i)
-      for (int k = 0; k < 16; ++k) {
-        const int j = (k >= 8 ? 2 : 0) + (k & 1);
-        t.pairs[p][i][k] = int16_t(j < s.cw ? t.weights[p][i * s.cw + j] : 0);
-      }
 }
 
 inline uint8_t Channel(int32_t sum) { return uint8_t(std::clamp((sum + 0x8000) >> 16, 0, 255)); }
@@ -125,25 +108,6 @@ __attribute__((target("avx2"))) inline void FetchTwo(const Shape& s, const RowTa
   std::memcpy(out + 4, &hi, 4);
 }
 
-// One pixel from four source pixels a row (taps past the filter weigh 0):
-// each row's pixels regrouped channel by channel in pairs, multiplied and
-// added pairwise in 16 × 16 → 32 bits, which holds every product exactly.
-__attribute__((target("avx2"))) inline void FetchNarrow(const Shape& s, const RowTaps& t, int x1, int phase,
-                                                        uint8_t* out) {
-  const __m128i regroup = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-  __m256i sum = _mm256_setzero_si256();
-  for (int i = 0; i < s.ch; ++i) {
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.rows[i] + x1 * 4));
-    const __m256i wide = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(px, regroup));
-    const __m256i w = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.pairs[phase][i]));
-    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(wide, w));
-  }
-  __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-  total = _mm_srai_epi32(_mm_add_epi32(total, _mm_set1_epi32(0x8000)), 16);
-  const int32_t px = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(total, total), _mm_setzero_si128()));
-  std::memcpy(out, &px, 4);
-}
-
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -178,16 +142,7 @@ bool Fetch(const BoxFilterSource& src, const pixman_transform_t& t, const pixman
     pixman_fixed_t vx = starts[r].vector[0];
     int k = 0;
 #if defined(QUIB_BOX_AVX2)
-    if (vector && taps.narrow) {
-      for (; k < w; ++k, vx += ux) {
-        int p = 0;
-        const int x1 = FirstTap(vx, s.xBits, s.cw, p);
-        if (x1 >= 0 && x1 + 4 <= src.width)
-          FetchNarrow(s, taps, x1, p, row + k * 4);
-        else
-          FetchOne(src, s, taps, x1, p, row + k * 4);
-      }
-    } else if (vector) {
+    if (vector) {
       for (; k + 2 <= w; k += 2, vx += 2 * ux) {
         int pa = 0, pb = 0;
         const int xa = FirstTap(vx, s.xBits, s.cw, pa), xb = FirstTap(vx + ux, s.xBits, s.cw, pb);

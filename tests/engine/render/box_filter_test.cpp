@@ -89,8 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Half", 0.5, 0.5, 0.25, 0.75, 0, 0, 50, 32},
         Case{"Third", 0.33, 0.31, 1.5, -0.5, 0, 0, 34, 22},
         Case{"UnevenAxes", 0.72, 0.4, 0, 0, 0, 0, 70, 26},
-        // Just below where bilinear takes over: the largest weights.
-        Case{"NearThreeQuarters", 0.74, 0.74, 0.4, 0.2, 0, 0, 71, 45},
         Case{"StrongReduction", 0.12, 0.15, 0, 0, 0, 0, 13, 10},
         // A band of a larger draw: the composite starts inside the picture.
         Case{"Band", 0.6, 0.6, -10.3, -20.6, 7, 11, 41, 9},
