@@ -30,6 +30,18 @@ TWO_CORES=${TWO_CORES:-0,1}
 TEMPLATE=${TEMPLATE:-1}
 FADE=0.5
 
+# An LRC file FILE with a line every 5 s of a SECONDS-long song; the lines also go to LINES
+# ("start:text") for the slideshows.
+write_lyrics() {
+  local file=$1 seconds=$2 t
+  LINES=()
+  : >"$file"
+  for ((t = 1; t + 4 <= seconds; t += 5)); do
+    LINES+=("$t:Line starting at $t seconds")
+    printf '[%02d:%02d.00]Line starting at %d seconds\n' $((t / 60)) $((t % 60)) "$t" >>"$file"
+  done
+}
+
 # Three photos and timed lyrics shared by ours and the slideshows; one line every 5 s.
 prepare_render_inputs() {
   local i
@@ -38,13 +50,7 @@ prepare_render_inputs() {
       ffmpeg -v error -y -f lavfi -i "testsrc2=s=1080x1920" -frames:v 1 -vf "hue=h=$((i * 100))" "$WORK/photo-$i.jpg"
   done
   LYRICS=$WORK/lyrics.lrc
-  LINES=()
-  : >"$LYRICS"
-  local t
-  for ((t = 1; t + 4 <= ${SECONDS_LONG%.*}; t += 5)); do
-    LINES+=("$t:Line starting at $t seconds")
-    printf '[%02d:%02d.00]Line starting at %d seconds\n' $((t / 60)) $((t % 60)) "$t" >>"$LYRICS"
-  done
+  write_lyrics "$LYRICS" "${SECONDS_LONG%.*}"
   [[ -s $WORK/song-${SECONDS_LONG%.*}.wav ]] || "$QUIB" synth "$WORK/song-${SECONDS_LONG%.*}.wav" --seconds "${SECONDS_LONG%.*}" >/dev/null
   SONG=$WORK/song-${SECONDS_LONG%.*}.wav
   PHOTOS=$WORK/photo-1.jpg,$WORK/photo-2.jpg,$WORK/photo-3.jpg
@@ -249,9 +255,13 @@ main_video() {
   if [[ ${LONG:-1} != 0 ]]; then
     echo "--- 5-minute song"
     "$QUIB" synth "$WORK/song-300.wav" --seconds 300 >/dev/null
-    timed long "$QUIB" scene render "$ROOT/scenes/demo/demo.scene.json" --audio "$WORK/song-300.wav" \
-      --out "$WORK/long.mp4" -y
-    long_line="\`quib scene render scenes/demo/demo.scene.json\`, all cores: $TIME_long s wall, $CPU_long s CPU, $PEAK_long MB peak"
+    # The 30 s run's command and inputs with the long song; LINES keeps the 30 s lines.
+    local lines=("${LINES[@]}")
+    write_lyrics "$WORK/lyrics-300.lrc" 300
+    LINES=("${lines[@]}")
+    timed long "$QUIB" render --template "$TEMPLATE" --song "$WORK/song-300.wav" --photos "$PHOTOS" \
+      --lyrics "$WORK/lyrics-300.lrc" --out "$WORK/long.mp4" -y
+    long_line="\`quib render --template $TEMPLATE\` (three photos, a line every 5 s), all cores: $TIME_long s wall, $CPU_long s CPU, $PEAK_long MB peak"
   fi
   row() {
     local label=$1; shift
