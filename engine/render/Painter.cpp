@@ -4,6 +4,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -616,8 +617,18 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
     std::shared_ptr<Image> made = hold ? std::make_shared<Image>(w, h) : renderer_.Scratch(w, h);
     FilterParams box;
     BoxParams(m.xx, m.yy, box);
-    if (!box.data || !BoxFilterFetch(CropOf(*source.image, p.ix, p.iy, p.iw, p.ih), PixmanTransform(m.Inverse(), qb.x0, qb.y0),
-                                     box.data, 0, 0, w, h, made->pixels.data(), made->stride)) {
+    // In row bands; a band the filter cannot fetch leaves the whole copy to pixman.
+    std::atomic<bool> fetched{box.data != nullptr};
+    if (box.data) {
+      const BoxFilterSource crop = CropOf(*source.image, p.ix, p.iy, p.iw, p.ih);
+      const pixman_transform_t toSource = PixmanTransform(m.Inverse(), qb.x0, qb.y0);
+      ForBands(renderer_.Bands(), 0, h, 64, [&](int y0, int y1) {
+        if (!BoxFilterFetch(crop, toSource, box.data, 0, y0, w, y1 - y0,
+                            made->pixels.data() + static_cast<size_t>(y0) * made->stride, made->stride))
+          fetched = false;
+      });
+    }
+    if (!fetched) {
       PixmanRef from = Wrap(*source.image, p.ix, p.iy, p.iw, p.ih);
       SetTransform(from.get(), m.Inverse(), qb.x0, qb.y0);
       SetFilter(from.get(), m.xx, m.yy);

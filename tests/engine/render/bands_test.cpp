@@ -75,7 +75,27 @@ Image DrawScene(int threads) {
   return target;
 }
 
+// A photo drawn smaller at one scale on two frames: the second is drawn from
+// a pre-scaled copy, made in bands when there are threads.
+Image DrawScaledTwice(int threads) {
+  Renderer2D r;
+  r.SetThreads(threads);
+  const ImagePtr photo = Share(Photo(600, 900, 7));
+  Image target = Solid(400, 600, Argb(255, 20, 20, 20));
+  Quad q;
+  q.size = {600, 900};
+  q.transform = Affine::Translate(200, 300) * Affine::Scale(0.61, 0.59);
+  for (int frame = 0; frame < 2; ++frame) {
+    Painter p(r, target);
+    p.DrawImage(photo, q);
+    r.EndFrame();
+  }
+  return target;
+}
+
 TEST(BandPool, FramesAreTheSameWithOneThreadOrMany) {
+  const Image copiedOne = DrawScaledTwice(1), copiedFour = DrawScaledTwice(4);
+  EXPECT_TRUE(copiedOne.pixels == copiedFour.pixels) << "pre-scaled copy";
   const Image one = DrawScene(1), four = DrawScene(4);
   ASSERT_EQ(one.pixels.size(), four.pixels.size());
   EXPECT_TRUE(one.pixels == four.pixels);
