@@ -1,6 +1,7 @@
 #include "engine/render/BandPool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -44,6 +45,10 @@ void BandPool::Run(int begin, int end, int minRows, const std::function<void(int
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return finished_ == bands; });
   job_.body = nullptr;
+  if (std::exception_ptr error = std::exchange(error_, nullptr)) {
+    lock.unlock();
+    std::rethrow_exception(error);
+  }
 }
 
 void BandPool::TakeBands(const Job& job) {
@@ -53,11 +58,19 @@ void BandPool::TakeBands(const Job& job) {
     if ((seen & ~uint64_t{0xffffffff}) != tag || int(seen & 0xffffffff) >= job.bands) return;
     if (!next_.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel)) continue;
     const int b = int(seen & 0xffffffff);
-    (*job.body)(job.begin + int(int64_t(job.rows) * b / job.bands),
-                job.begin + int(int64_t(job.rows) * (b + 1) / job.bands));
+    // A band that throws still counts as ended, so the caller never leaves
+    // while another thread runs its body; Run rethrows the first error.
+    std::exception_ptr error;
+    try {
+      (*job.body)(job.begin + int(int64_t(job.rows) * b / job.bands),
+                  job.begin + int(int64_t(job.rows) * (b + 1) / job.bands));
+    } catch (...) {
+      error = std::current_exception();
+    }
     bool last;
     {
       std::lock_guard lock(mutex_);
+      if (error && !error_) error_ = error;
       last = ++finished_ == job.bands;
     }
     if (last) done_.notify_one();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -30,7 +31,8 @@ class BandPool {
   int Threads() const { return int(workers_.size()) + 1; }
 
   // Calls body(y0, y1) over [begin, end) in bands of at least `minRows`
-  // rows; returns when all are done.
+  // rows; returns when all are done. Should a band throw, the others still
+  // run and the first exception is rethrown here once every band has ended.
   void Run(int begin, int end, int minRows, const std::function<void(int, int)>& body);
 
  private:
@@ -51,6 +53,7 @@ class BandPool {
   // late worker cannot take a band of a later job.
   std::atomic<uint64_t> next_{0};
   int finished_ = 0;
+  std::exception_ptr error_;  // the job's first, under mutex_
   bool stopping_ = false;
 };
 

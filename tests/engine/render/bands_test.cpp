@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/render/BandPool.h"
@@ -35,6 +38,30 @@ TEST(BandPool, BackToBackJobsRunEachBandOnce) {
       for (int y = y0; y < y1; ++y) hits[y].fetch_add(1, std::memory_order_relaxed);
     });
     for (int y = 0; y < 200; ++y) ASSERT_EQ(hits[y].exchange(0), y < end ? 1 : 0) << "run " << run << " row " << y;
+  }
+}
+
+// A band that throws: Run must not return while another thread still runs a
+// band of the job (its body and rows belong to the caller), must hand the
+// error to the caller, and the pool must serve the next job.
+TEST(BandPool, ABandThatThrowsReachesTheCallerOnceEveryBandHasEnded) {
+  BandPool pool(4);
+  for (int failing = 0; failing < 12; ++failing) {
+    std::atomic<int> running{0};
+    EXPECT_THROW(ForBands(&pool, 0, 12, 1,
+                          [&](int y0, int) {
+                            if (y0 == failing) throw std::runtime_error("band");
+                            ++running;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                            --running;
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(running.load(), 0) << "band " << failing;
+    std::vector<std::atomic<int>> hits(100);
+    ForBands(&pool, 0, 100, 4, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) ++hits[y];
+    });
+    for (int y = 0; y < 100; ++y) ASSERT_EQ(hits[y], 1) << "band " << failing << " row " << y;
   }
 }
 
