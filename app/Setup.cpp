@@ -103,6 +103,7 @@ AppRun::AppRun(const RunSettings& settings) {
 }
 
 AppRun::~AppRun() {
+  engine_->DestroyAllObjects();
   events_.reset();
   render_.reset();
   audio_.reset();

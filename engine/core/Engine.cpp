@@ -28,16 +28,20 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
 
 Engine::~Engine() {
   // Objects see a live engine while they are torn down.
-  for (auto* scene : {active_.get(), persistent_.get()}) {
-    if (!scene) continue;
-    while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
-  }
+  DestroyAllObjects();
   routines_.clear();
   persistent_.reset();
   active_.reset();
   Run::SetCurrent(nullptr);
   run_.reset();
   gEngine = nullptr;
+}
+
+void Engine::DestroyAllObjects() {
+  for (auto* scene : {active_.get(), persistent_.get()}) {
+    if (!scene) continue;
+    while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
+  }
 }
 
 Engine& Engine::Get() {

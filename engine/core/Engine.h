@@ -53,6 +53,10 @@ class Engine {
  public:
   explicit Engine(EngineSettings settings = {});
   ~Engine();
+  // Destroys every object of the active and persistent scenes at once, as
+  // the engine's end does. Whoever owns systems the objects use (rendering,
+  // sound) calls it before letting them go: objects let go of them as they end.
+  void DestroyAllObjects();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 

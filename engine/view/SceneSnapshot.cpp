@@ -36,6 +36,7 @@ SceneSnapshot::SceneSnapshot(const std::string& scenePath, uint32_t seed) {
 }
 
 SceneSnapshot::~SceneSnapshot() {
+  engine_->DestroyAllObjects();
   render_.reset();
   engine_.reset();
 }

@@ -66,6 +66,34 @@ TEST_F(CaptureTest, CameraPictureAtTheRecordingSizeWithoutLaterOverlays) {
   EXPECT_EQ(render.Screen().At(540, 960), 0xffff0000u) << "the screen shows the overlay";
 }
 
+// What a recording object holds while the run ends: its inputs let go of the
+// render and audio systems as it is destroyed, so those must still be there.
+class HoldsAnInput : public Component {
+  QUIB_COMPONENT(HoldsAnInput)
+ public:
+  std::unique_ptr<CameraInput> input;
+  static inline bool systemsSeen = false;
+  void OnDestroy() override {
+    systemsSeen = RenderSystem::Current() && AudioSystem::Current();
+    input.reset();
+  }
+};
+
+TEST_F(CaptureTest, ObjectsAreTornDownBeforeTheSystemsTheyUse) {
+  HoldsAnInput::systemsSeen = false;
+  {
+    quib::app::AppRun run(Mode(quib::app::RunMode::Host));
+    auto scene = BuildSceneDocument(Json::parse(R"({"objects": [
+      {"name": "Camera", "components": [{"type": "Transform"}, {"type": "Camera"}]}]})"), "capture");
+    GameObject* object = run.engine().Place(std::move(scene.roots[0]));
+    auto* holder = object->AddComponent<HoldsAnInput>();
+    holder->input = std::make_unique<CameraInput>(*run.render(), *object->GetComponent<Camera>(), 8, 8,
+                                                  [](const Image&) {});
+    run.engine().Frame();
+  }
+  EXPECT_TRUE(HoldsAnInput::systemsSeen);
+}
+
 TEST_F(CaptureTest, SoundIsTakenBeforeTheFaderAndCapped) {
   quib::app::AppRun run(Mode(quib::app::RunMode::Beats));
   Engine& engine = run.engine();
