@@ -64,6 +64,19 @@ pixman_op_t PixmanOp(BlendMode blend) {
   }
 }
 
+// What a particle shader does to a draw's tint and blend. The two with a
+// "_TintColor" double it (the neutral one is mid grey); the soft add has
+// none: texture × tint, screened.
+void ApplyParticleShader(ShaderKind kind, const Material* material, Color& tint, BlendMode& blend) {
+  if (kind == ShaderKind::ParticleAdditive || kind == ShaderKind::ParticleAlphaBlended) {
+    const Color t = material->GetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+    tint = tint * Color{2 * t.r, 2 * t.g, 2 * t.b, 2 * t.a};
+    blend = kind == ShaderKind::ParticleAdditive ? BlendMode::Additive : BlendMode::Normal;
+  } else if (kind == ShaderKind::ParticleAdditiveSoft) {
+    blend = BlendMode::SoftAdditive;
+  }
+}
+
 PixmanRef ChannelMask(Color tint) {
   const float a = std::clamp(tint.a, 0.0f, 1.0f);
   pixman_color_t c{To16(tint.r * a), To16(tint.g * a), To16(tint.b * a), To16(a)};
@@ -455,14 +468,7 @@ void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) 
   Color tint = options.tint;
   tint.a *= options.alpha;
   BlendMode blend = options.blend;
-  if (kind == ShaderKind::ParticleAdditive || kind == ShaderKind::ParticleAlphaBlended) {
-    // The particle shaders double their tint: the neutral "_TintColor" is mid grey.
-    const Color t = options.material->GetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
-    tint = tint * Color{2 * t.r, 2 * t.g, 2 * t.b, 2 * t.a};
-    blend = kind == ShaderKind::ParticleAdditive ? BlendMode::Additive : BlendMode::Normal;
-  }
-  // The soft add has no "_TintColor": texture × tint, screened.
-  if (kind == ShaderKind::ParticleAdditiveSoft) blend = BlendMode::SoftAdditive;
+  ApplyParticleShader(kind, options.material, tint, blend);
   tint = ClampColor(tint);
   if (tint.a <= 0) return;
 
@@ -820,12 +826,7 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
   const ShaderKind kind = style.material ? renderer_.Shaders().Resolve(style.material->Shader()) : ShaderKind::Default;
   BlendMode blend = style.blend;
   Color tint = Color::White();
-  if (kind == ShaderKind::ParticleAdditive || kind == ShaderKind::ParticleAlphaBlended) {
-    const Color t = style.material->GetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
-    tint = {2 * t.r, 2 * t.g, 2 * t.b, 2 * t.a};
-    blend = kind == ShaderKind::ParticleAdditive ? BlendMode::Additive : BlendMode::Normal;
-  }
-  if (kind == ShaderKind::ParticleAdditiveSoft) blend = BlendMode::SoftAdditive;
+  ApplyParticleShader(kind, style.material, tint, blend);
   BeforePixman();
   const Rect src = style.source.Empty() ? Rect{0, 0, float(sprite->width), float(sprite->height)} : style.source;
   const double scale = style.transform.MeanScale();
