@@ -23,17 +23,16 @@ ImagePtr ImageCache::Find(const Key& key, const ImagePtr& source) {
 
 void ImageCache::Store(const Key& key, const ImagePtr& source, ImagePtr result) {
   if (key.kind != Kind::Scaled && key.kind != Kind::Sprite) DropStaleVariants(key);
-  Entry& e = entries_[key];
-  if (e.source.lock() != source) e = Entry{source, nullptr, 0, frame_, frame_};
-  e.bytes = result ? result->pixels.size() : 0;
-  e.result = std::move(result);
-  e.lastFrame = frame_;
+  const size_t bytes = result ? result->pixels.size() : 0;
+  Keep(key, source, std::move(result), bytes);
 }
 
-void ImageCache::Remade(const Key& key, const ImagePtr& source, size_t bytes) {
+void ImageCache::Remade(const Key& key, const ImagePtr& source, size_t bytes) { Keep(key, source, nullptr, bytes); }
+
+void ImageCache::Keep(const Key& key, const ImagePtr& source, ImagePtr result, size_t bytes) {
   Entry& e = entries_[key];
   if (e.source.lock() != source) e = Entry{source, nullptr, 0, frame_, frame_};
-  e.result = nullptr;
+  e.result = std::move(result);
   e.bytes = bytes;
   e.lastFrame = frame_;
 }

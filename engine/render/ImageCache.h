@@ -66,6 +66,9 @@ class ImageCache {
     uint64_t firstFrame = 0;
   };
   Entry* Live(const Key& key, const ImagePtr& source);
+  // The entry of `key` for `source` (a fresh one if it was another's), now
+  // with `result` (null when remade for each use) of `bytes`.
+  void Keep(const Key& key, const ImagePtr& source, ImagePtr result, size_t bytes);
   void DropStaleVariants(const Key& key);
 
   std::map<Key, Entry> entries_;
