@@ -140,11 +140,10 @@ void CaptureController::StartCapturing() {
     };
     auto camera = std::make_unique<engine::CameraInput>(
         *render, *cam, videoWidth, videoHeight,
-        [r, guarded](const engine::Image& frame) {
+        [r, guarded, render](const engine::Image& frame) {
           // The hook runs on the drawing thread between draws: the renderer's
           // band threads are free to convert the frame.
-          engine::RenderSystem* drawing = engine::RenderSystem::Current();
-          guarded([&] { r->CommitFrame(frame, drawing ? drawing->renderer().Bands() : nullptr); });
+          guarded([&] { r->CommitFrame(frame, render->renderer().Bands()); });
         });
     auto sound = std::make_unique<engine::AudioInput>(
         *recordableAudio, [r, guarded](std::span<const float> samples) { guarded([&] { r->CommitSamples(samples); }); });
