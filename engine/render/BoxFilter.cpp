@@ -81,31 +81,86 @@ inline void FetchOne(const BoxFilterSource& src, const Shape& s, const RowTaps& 
 }
 
 #if defined(QUIB_BOX_AVX2)
-// Two pixels whose taps all lie inside the crop's columns, four channels
-// each in one half of the register.
-__attribute__((target("avx2"))) inline void FetchTwo(const Shape& s, const RowTaps& t, int xa, int pa, int xb, int pb,
-                                                     uint8_t* out) {
-  __m256i sum = _mm256_setzero_si256();
-  const int32_t* wa = t.weights[pa];
-  const int32_t* wb = t.weights[pb];
-  for (int i = 0; i < s.ch; ++i) {
-    const uint8_t* row = t.rows[i];
-    for (int j = 0; j < s.cw; ++j) {
-      int32_t a, b;
-      std::memcpy(&a, row + (xa + j) * 4, 4);
-      std::memcpy(&b, row + (xb + j) * 4, 4);
-      const __m256i px = _mm256_cvtepu8_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)));
-      const __m256i w = _mm256_set_m128i(_mm_set1_epi32(wb[i * s.cw + j]), _mm_set1_epi32(wa[i * s.cw + j]));
-      sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(px, w));
+// Each tap row's weights for FetchPairs: per x phase, tap row and pair of
+// neighbouring taps, the pair's two weights each spread over a pixel's four
+// channels (a missing second tap weighs 0).
+struct PairWeights {
+  int pairs = 0;
+  std::vector<int32_t> weights;  // [phase][row][pair][8]
+  const int32_t* Phase(int phase, int rows) const { return weights.data() + size_t(phase) * rows * pairs * 8; }
+};
+
+void SetUpPairs(const Shape& s, const RowTaps& t, PairWeights& pw) {
+  pw.pairs = (s.cw + 1) / 2;
+  pw.weights.resize(size_t(1 << s.xBits) * s.ch * pw.pairs * 8);
+  int32_t* out = pw.weights.data();
+  for (int p = 0; p < (1 << s.xBits); ++p)
+    for (int i = 0; i < s.ch; ++i)
+      for (int k = 0; k < pw.pairs; ++k) {
+        const int j = 2 * k;
+        const int32_t second = j + 1 < s.cw ? t.weights[p][i * s.cw + j + 1] : 0;
+        std::fill(out, out + 4, t.weights[p][i * s.cw + j]);
+        std::fill(out + 4, out + 8, second);
+        out += 8;
+      }
+}
+
+// One pixel whose taps, rounded up to whole pairs, lie inside the crop's
+// columns: two neighbouring taps a step, one in each half of the register.
+// The same sums as FetchOne, so the same pixels.
+__attribute__((target("avx2"))) inline __m256i TapPair(const uint8_t* at, const int32_t* weights) {
+  const __m256i px = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+  return _mm256_mullo_epi32(px, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+}
+
+template <int Rows, int Pairs>
+__attribute__((target("avx2"))) inline void FetchPairs(const RowTaps& t, const int32_t* w, int rows, int pairs, int x,
+                                                       uint8_t* out) {
+  __m256i sum;
+  if constexpr (Rows == 3 && Pairs == 2) {
+    // Written out: a photo reduced by a third takes three taps each way.
+    const uint8_t* r0 = t.rows[0] + x * 4;
+    const uint8_t* r1 = t.rows[1] + x * 4;
+    const uint8_t* r2 = t.rows[2] + x * 4;
+    const __m256i a = _mm256_add_epi32(TapPair(r0, w), TapPair(r0 + 8, w + 8));
+    const __m256i b = _mm256_add_epi32(TapPair(r1, w + 16), TapPair(r1 + 8, w + 24));
+    const __m256i c = _mm256_add_epi32(TapPair(r2, w + 32), TapPair(r2 + 8, w + 40));
+    sum = _mm256_add_epi32(_mm256_add_epi32(a, b), c);
+  } else {
+    if constexpr (Rows > 0) rows = Rows, pairs = Pairs;
+    // Two sums, so the multiplies of one tap row need not wait on the other's.
+    __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+    for (int i = 0; i < rows; i += 2) {
+      const uint8_t* row = t.rows[i] + x * 4;
+      for (int k = 0; k < pairs; ++k) even = _mm256_add_epi32(even, TapPair(row + 8 * k, w + (i * pairs + k) * 8));
     }
+    for (int i = 1; i < rows; i += 2) {
+      const uint8_t* row = t.rows[i] + x * 4;
+      for (int k = 0; k < pairs; ++k) odd = _mm256_add_epi32(odd, TapPair(row + 8 * k, w + (i * pairs + k) * 8));
+    }
+    sum = _mm256_add_epi32(even, odd);
   }
-  sum = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(0x8000)), 16);
+  __m128i four = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  four = _mm_srai_epi32(_mm_add_epi32(four, _mm_set1_epi32(0x8000)), 16);
   // Saturating packs clamp to 0..255 as pixman clips.
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(sum, sum), _mm256_setzero_si256());
-  const int32_t lo = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
-  const int32_t hi = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
-  std::memcpy(out, &lo, 4);
-  std::memcpy(out + 4, &hi, 4);
+  const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(four, four), four));
+  std::memcpy(out, &bytes, 4);
+}
+
+// A row of pixels by FetchPairs where the taps allow, FetchOne at the edges.
+template <int Rows, int Pairs>
+__attribute__((target("avx2"))) void FetchRowPairs(const BoxFilterSource& src, const Shape& s, const RowTaps& t,
+                                                   const PairWeights& pw, pixman_fixed_t vx, pixman_fixed_t ux, int w,
+                                                   uint8_t* row) {
+  const int reach = 2 * pw.pairs;
+  for (int k = 0; k < w; ++k, vx += ux) {
+    int phase = 0;
+    const int x = FirstTap(vx, s.xBits, s.cw, phase);
+    if (x >= 0 && x + reach <= src.width)
+      FetchPairs<Rows, Pairs>(t, pw.Phase(phase, s.ch), s.ch, pw.pairs, x, row + k * 4);
+    else
+      FetchOne(src, s, t, x, phase, row + k * 4);
+  }
 }
 
 bool HasAvx2() {
@@ -136,6 +191,9 @@ bool Fetch(const BoxFilterSource& src, const pixman_transform_t& t, const pixman
 #endif
   const pixman_fixed_t ux = m[0][0];
   RowTaps taps;
+#if defined(QUIB_BOX_AVX2)
+  PairWeights pairs;
+#endif
   for (int r = 0; r < h; ++r) {
     SetUpRow(src, s, starts[r].vector[1], taps);
     uint8_t* row = out + r * outStride;
@@ -143,16 +201,12 @@ bool Fetch(const BoxFilterSource& src, const pixman_transform_t& t, const pixman
     int k = 0;
 #if defined(QUIB_BOX_AVX2)
     if (vector) {
-      for (; k + 2 <= w; k += 2, vx += 2 * ux) {
-        int pa = 0, pb = 0;
-        const int xa = FirstTap(vx, s.xBits, s.cw, pa), xb = FirstTap(vx + ux, s.xBits, s.cw, pb);
-        if (std::min(xa, xb) >= 0 && std::max(xa, xb) + s.cw <= src.width) {
-          FetchTwo(s, taps, xa, pa, xb, pb, row + k * 4);
-        } else {
-          FetchOne(src, s, taps, xa, pa, row + k * 4);
-          FetchOne(src, s, taps, xb, pb, row + k * 4 + 4);
-        }
-      }
+      SetUpPairs(s, taps, pairs);
+      if (s.ch == 3 && pairs.pairs == 2)
+        FetchRowPairs<3, 2>(src, s, taps, pairs, vx, ux, w, row);
+      else
+        FetchRowPairs<0, 0>(src, s, taps, pairs, vx, ux, w, row);
+      continue;
     }
 #endif
     for (; k < w; ++k, vx += ux) {
