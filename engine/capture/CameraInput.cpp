@@ -5,9 +5,8 @@
 namespace engine {
 
 CameraInput::CameraInput(RenderSystem& render, const Camera& camera, int width, int height, Sink sink)
-    : render_(render), camera_(camera.Id()), frame_(width, height), sink_(std::move(sink)) {
-  hook_ = render_.AddCameraRenderedHook([this](const Camera& cam, const Image& target) {
-    if (cam.Id() != camera_) return;
+    : render_(render), frame_(width, height), sink_(std::move(sink)) {
+  hook_ = render_.AddCameraRenderedHook(camera, [this](const Camera&, const Image& target) {
     if (target.width == frame_.width && target.height == frame_.height) {
       sink_(target);
     } else {

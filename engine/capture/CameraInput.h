@@ -24,7 +24,6 @@ class CameraInput {
 
  private:
   RenderSystem& render_;
-  ObjectId camera_;
   Image frame_;
   Sink sink_;
   int hook_ = 0;

@@ -128,12 +128,17 @@ RenderSystem::~RenderSystem() {
 RenderSystem* RenderSystem::Current() { return CurrentSlot(); }
 
 int RenderSystem::AddCameraRenderedHook(CameraHook hook) {
-  hooks_.push_back({nextHook_, std::move(hook)});
+  hooks_.push_back({nextHook_, 0, std::move(hook)});
+  return nextHook_++;
+}
+
+int RenderSystem::AddCameraRenderedHook(const Camera& camera, CameraHook hook) {
+  hooks_.push_back({nextHook_, camera.Id(), std::move(hook)});
   return nextHook_++;
 }
 
 void RenderSystem::RemoveCameraRenderedHook(int token) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.first == token; }), hooks_.end());
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.token == token; }), hooks_.end());
 }
 
 void RenderSystem::Layout() {
@@ -189,12 +194,23 @@ void RenderSystem::Render() {
     if (ta != tb) return ta;
     return a->depth < b->depth;
   });
+  // Unseen, the screen is drawn only as far as a hook takes a camera's picture
+  // of it; what a later screen camera would add, nobody sees.
+  if (!screenShown_) {
+    auto taken = std::find_if(cameras.rbegin(), cameras.rend(), [&](const Camera* c) {
+      return !c->targetTexture && std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& h) {
+        return h.camera == 0 || h.camera == c->Id();
+      });
+    });
+    cameras.erase(std::remove_if(taken.base(), cameras.end(), [](const Camera* c) { return !c->targetTexture; }),
+                  cameras.end());
+  }
   // The screen starts black unless its first camera clears all of it anyway.
   auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->targetTexture; });
   const bool screenCleared = firstOnScreen != cameras.end() &&
                              ((*firstOnScreen)->clearFlags == CameraClearFlags::SolidColor ||
                               (*firstOnScreen)->clearFlags == CameraClearFlags::Skybox);
-  if (!screenCleared) {
+  if (!screenCleared && (screenShown_ || firstOnScreen != cameras.end())) {
     Painter p(renderer_, screen_);
     p.Clear(Color::Black());
   }
@@ -243,7 +259,8 @@ void RenderSystem::DrawCamera(Camera& camera, const FrameIndex& index) {
   }
   // A hook or filter may have destroyed the camera; look it up again.
   if (!objectdb::Find(id)) return;
-  for (auto& [token, hook] : std::vector(hooks_)) hook(camera, target);
+  for (auto& hook : std::vector(hooks_))
+    if (hook.camera == 0 || hook.camera == id) hook.call(camera, target);
 }
 
 void RenderSystem::DrawOverlays(const FrameIndex& index) {

@@ -5,8 +5,9 @@
 // readable until the next frame is drawn, for the recorder; a hook sees each
 // camera's target right after that camera drew. One per engine, on the
 // engine's Render phase. A frame nobody looks at (SetScreenShown(false))
-// leaves the overlay canvases out: every camera's picture, and so every
-// render texture and recording, stays as it was.
+// leaves the overlay canvases out, and the cameras that draw on the screen
+// after the last one a hook takes: every render texture and recording stays
+// as it was, the screen itself is whole only after a shown frame.
 
 #include <functional>
 #include <vector>
@@ -39,7 +40,9 @@ class RenderSystem {
   void Render();
 
   using CameraHook = std::function<void(const Camera& camera, const Image& target)>;
+  // After every camera, or after one camera only.
   int AddCameraRenderedHook(CameraHook hook);
+  int AddCameraRenderedHook(const Camera& camera, CameraHook hook);
   void RemoveCameraRenderedHook(int token);
 
   // The scale factor and root size chosen for this frame's canvases.
@@ -57,7 +60,12 @@ class RenderSystem {
   Image screen_;
   Image scratch_;
   Image scratch2_;
-  std::vector<std::pair<int, CameraHook>> hooks_;
+  struct Hook {
+    int token;
+    ObjectId camera;  // 0: every camera
+    CameraHook call;
+  };
+  std::vector<Hook> hooks_;
   int nextHook_ = 1;
   float canvasScale_ = 1;
   bool screenShown_ = true;

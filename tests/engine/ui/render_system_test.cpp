@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/assets/MaterialAsset.h"
+#include "engine/assets/RenderTexture.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/GameObject.h"
@@ -121,6 +122,49 @@ TEST_F(RenderSystemTest, UnseenFramesLeaveOutOnlyTheOverlays) {
   engine->Frame();
   EXPECT_EQ(Centre(), Opaque(255, 0, 0));
   EXPECT_EQ(hooked, std::vector<uint32_t>(3, Opaque(0, 255, 0)));
+}
+
+// Unseen, the screen's cameras draw only up to the last one a hook takes;
+// cameras into textures always draw.
+TEST_F(RenderSystemTest, UnseenFramesDrawTheScreenOnlyAsFarAsAHookTakesIt) {
+  auto* texture = engine->CreateObject("Texture")->AddComponent<Camera>();
+  texture->targetTexture = std::make_shared<RenderTexture>(4, 4);
+  texture->backgroundColor = {0, 0, 1, 1};
+  auto* first = engine->CreateObject("First")->AddComponent<Camera>();
+  first->backgroundColor = {0, 1, 0, 1};
+  auto* second = engine->CreateObject("Second")->AddComponent<Camera>();
+  second->backgroundColor = {1, 0, 0, 1};
+  second->depth = 1;
+  auto textured = [&] { return texture->targetTexture->Pixels()->At(2, 2); };
+  int taken = 0;
+  const int hook = render->AddCameraRenderedHook(*first, [&](const Camera& c, const Image&) {
+    EXPECT_EQ(&c, first);
+    ++taken;
+  });
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 0, 0));
+
+  render->SetScreenShown(false);
+  texture->backgroundColor = {1, 1, 0, 1};
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 255, 0)) << "the hooked camera drew, the one after it did not";
+  EXPECT_EQ(textured(), Opaque(255, 255, 0));
+  EXPECT_EQ(taken, 2);
+
+  render->RemoveCameraRenderedHook(hook);
+  first->backgroundColor = {1, 1, 1, 1};
+  texture->backgroundColor = {0, 1, 1, 1};
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(0, 255, 0)) << "no screen camera drew";
+  EXPECT_EQ(textured(), Opaque(0, 255, 255));
+
+  // A hook on every camera takes the screen's last one too.
+  std::vector<std::string> every;
+  render->AddCameraRenderedHook([&](const Camera& c, const Image&) { every.push_back(c.gameObject().name); });
+  engine->Frame();
+  EXPECT_EQ(Centre(), Opaque(255, 0, 0));
+  EXPECT_EQ(every, (std::vector<std::string>{"Texture", "First", "Second"}));
+  EXPECT_EQ(taken, 2);
 }
 
 TEST_F(RenderSystemTest, ACameraDrawsSpritesAndItsCanvasesBySortingOrderThenHierarchy) {
