@@ -124,6 +124,7 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     rs.height = engine::Screen::height();
     rs.sampleRate = audio.listener().Format().sampleRate;
     rs.channels = audio.listener().Format().channels;
+    rs.heldSongBytes = song->clip->Bytes();
     rs.cacheDir = cache;
     platform::Mp4Recorder recorder(rs, std::make_shared<platform::FixedClock>());
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/AsyncOperation.h"
@@ -120,6 +121,8 @@ void CaptureController::StartCapturing() {
     settings.channels = format.channels;
     settings.videoBitRate = 5909760;
     settings.keyFrameInterval = 3;
+    if (recordableAudio && recordableAudio->clip && recordableAudio->clip->clip)
+      settings.heldSongBytes = recordableAudio->clip->clip->Bytes();
     settings.cacheDir = engine::Application::temporaryCachePath();
     if (settings.cacheDir.empty()) throw std::runtime_error("the run has no cache folder to record into");
     engine::RenderSystem* render = engine::RenderSystem::Current();

@@ -48,6 +48,8 @@ class AudioClip {
   // Sample frames per channel.
   int64_t Samples() const { return static_cast<int64_t>(pcm_.size()) / format_.channels; }
   double Length() const { return static_cast<double>(Samples()) / format_.sampleRate; }
+  // What its samples take in memory.
+  int64_t Bytes() const { return static_cast<int64_t>(pcm_.size() * sizeof(int16_t)); }
 
   // Frames [firstFrame, firstFrame + frames) as interleaved float into `out`
   // (frames * channels values); throws std::out_of_range past either end.

@@ -20,9 +20,12 @@ int RecorderSettings::EncoderThreads() const {
   // The cores this process may use, so a pinned run does not oversubscribe.
   cpu_set_t cpus;
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  // 12.5 bytes a pixel: 11.5 MB a thread at 720 x 1280.
-  const int64_t perThread = std::max<int64_t>(int64_t{width} * height * 25 / 2, 1);
-  const int64_t affordable = 1 + std::max<int64_t>(encoderThreadMemory, 0) / perThread;
+  // 29 bytes a pixel for the second thread, 12.5 for each further one.
+  const int64_t pixels = std::max<int64_t>(int64_t{width} * height, 1);
+  const int64_t second = pixels * 29;
+  const int64_t further = pixels * 25 / 2;
+  const int64_t allowed = std::max<int64_t>(encoderThreadMemory - std::max<int64_t>(heldSongBytes, 0), 0);
+  const int64_t affordable = allowed < second ? 1 : 2 + (allowed - second) / further;
   return static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(cores, affordable), 1, 8));
 }
 
@@ -43,6 +46,7 @@ void RecorderSettings::Validate() const {
   Require(queueDepth > 0, "queueDepth must be positive");
   Require(encoderThreads >= 0, "encoderThreads must not be negative");
   Require(encoderThreadMemory >= 0, "encoderThreadMemory must not be negative");
+  Require(heldSongBytes >= 0, "heldSongBytes must not be negative");
   Require(!cacheDir.empty(), "cacheDir is not set");
   std::error_code ec;
   Require(std::filesystem::is_directory(cacheDir, ec), "cacheDir " + cacheDir.string() + " is not a folder");

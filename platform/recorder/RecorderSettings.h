@@ -30,10 +30,16 @@ struct RecorderSettings {
   int queueDepth = 3;  // frames waiting for the encoder before a commit blocks
   // x264 frame threads; 0 chooses: one per core this process may run on, at
   // most 8 (more gain nothing while one thread draws the frames), and no more
-  // than encoderThreadMemory pays for: each thread beyond the first holds
-  // about 11.5 MB of pictures at 720 x 1280 (measured, docs/benchmarks.md).
+  // than encoderThreadMemory pays for beyond the first. At 720 x 1280 a second
+  // thread holds about 27 MB (its pictures and the lookahead's buffer, which
+  // one thread does without), each further one 11.5 MB (measured,
+  // docs/benchmarks.md); the default pays for six there. A song's samples
+  // stay in memory through the whole recording: heldSongBytes of them come
+  // out of that allowance, so a long song costs threads instead of raising
+  // the recording's peak.
   int encoderThreads = 0;
-  int64_t encoderThreadMemory = int64_t{64} << 20;
+  int64_t encoderThreadMemory = int64_t{80} << 20;
+  int64_t heldSongBytes = 0;
 
   int KeyFrameDistance() const { return keyFrameInterval * frameRate; }
   int EncoderThreads() const;

@@ -135,6 +135,9 @@ TEST_F(CaptureControllerTest, TheSongsEndFinishesTheVideoUnderTheTimeOfTheStop) 
   EXPECT_EQ(capture_->videoDir, (dir_ / "videos").string()) << "standalone, the run's video folder";
   StartSongAndRecording();
   ASSERT_TRUE(capture_->inProgress);
+  ASSERT_TRUE(capture_->videoRecorder);
+  EXPECT_EQ(capture_->videoRecorder->Settings().heldSongBytes, 48000 * 2 * 2)
+      << "the song's samples take their room from the encoder's threads";
   RunFrames(45);  // the one-second song ends, the stop runs, the recorder finishes
   EXPECT_FALSE(capture_->inProgress);
   EXPECT_FALSE(stop_->isRecordingON);

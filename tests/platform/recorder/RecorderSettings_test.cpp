@@ -33,18 +33,30 @@ int UsableCores() {
 
 TEST(RecorderSettings, EncoderThreadsFollowTheUsableCoresAndTheMemoryAllowed) {
   const int available = UsableCores();
+  constexpr int64_t MB = int64_t{1} << 20;
+  constexpr int64_t kPixels = 720 * 1280;
+  constexpr int64_t kSecondOfSong = 48000 * 2 * 2;
   struct Case {
     int cores, width, height;
-    int64_t memory;
+    int64_t memory, song;
     int expected;
   };
   const Case cases[] = {
-      {1, 720, 1280, int64_t{64} << 20, 1},
-      {2, 720, 1280, int64_t{64} << 20, 2},
-      // 11.5 MB a thread at this size: 64 MB pays for five beyond the first.
-      {8, 720, 1280, int64_t{64} << 20, 6},
-      {8, 720, 1280, 0, 1},
-      {8, 360, 640, int64_t{64} << 20, 8},
+      {1, 720, 1280, 80 * MB, 0, 1},
+      {2, 720, 1280, 80 * MB, 0, 2},
+      // 27 MB for the second thread at this size, 11.5 for each further one.
+      {8, 720, 1280, 80 * MB, 0, 6},
+      {8, 720, 1280, 0, 0, 1},
+      {8, 720, 1280, kPixels * 29, 0, 2},
+      {8, 720, 1280, kPixels * 29 - 1, 0, 1},
+      {8, 360, 640, 80 * MB, 0, 8},
+      // The song's samples come out of the allowance: a 30 s song keeps six,
+      // three minutes leave three, five minutes one; never below one.
+      {8, 720, 1280, 80 * MB, 30 * kSecondOfSong, 6},
+      {8, 720, 1280, 80 * MB, 180 * kSecondOfSong, 3},
+      {8, 720, 1280, 80 * MB, 300 * kSecondOfSong, 1},
+      {8, 720, 1280, 80 * MB, 600 * kSecondOfSong, 1},
+      {2, 720, 1280, 80 * MB, 300 * kSecondOfSong, 1},
   };
   for (const Case& c : cases) {
     if (c.cores > available) continue;
@@ -52,7 +64,9 @@ TEST(RecorderSettings, EncoderThreadsFollowTheUsableCoresAndTheMemoryAllowed) {
     s.width = c.width;
     s.height = c.height;
     s.encoderThreadMemory = c.memory;
-    EXPECT_EQ(ThreadsOnCores(s, c.cores), c.expected) << c.cores << " cores, " << c.width << "x" << c.height;
+    s.heldSongBytes = c.song;
+    EXPECT_EQ(ThreadsOnCores(s, c.cores), c.expected)
+        << c.cores << " cores, " << c.width << "x" << c.height << ", " << c.memory << " bytes, song " << c.song;
   }
   RecorderSettings fixed;
   fixed.encoderThreads = 3;
