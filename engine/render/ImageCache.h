@@ -27,7 +27,7 @@ class ImageCache {
   struct Key {
     const Image* source = nullptr;
     Kind kind = Kind::Scaled;
-    std::array<double, 10> params{};
+    std::array<double, 12> params{};
     auto operator<=>(const Key&) const = default;
   };
 

@@ -517,6 +517,7 @@ struct Painter::Placement {
   bool integerBlit;         // a plain copy at scale 1 on whole pixels
   Box quadBox;              // what the whole quad covers
   Box box;                  // the part of it inside the clip
+  Box copyBox;              // the part of it on the target: what a pre-scaled copy holds
 };
 
 bool Painter::Place(const Image& img, const Quad& quad, Placement& p) const {
@@ -560,6 +561,7 @@ bool Painter::Place(const Image& img, const Quad& quad, Placement& p) const {
   }
   p.box = Intersect(p.quadBox, {clipX0_, clipY0_, clipX1_, clipY1_});
   if (p.box.Empty()) return false;
+  p.copyBox = Intersect(p.quadBox, {0, 0, target_.width, target_.height});
   p.integerBlit = p.axisAligned && std::abs(m.xx - 1) < 1e-6 && std::abs(m.yy - 1) < 1e-6 && NearInteger(c[0].x) &&
                   NearInteger(c[0].y);
   return true;
@@ -603,17 +605,22 @@ Image Painter::RadialMask(const Quad& quad, const Placement& p, const Fill& radi
 // A stable scale is worth a pre-scaled copy: afterwards the draw is a blit.
 // The copy samples exactly what the direct draw would, so the first frame
 // (drawn directly) and later ones (from the copy) match. Null until the same
-// scale repeats, and for draws that gain nothing from it.
+// scale repeats, and for draws that gain nothing from it. Only the part on
+// the target is made: a picture pulsing with the beat reaches past the
+// screen's edges at every size but its rest.
 ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
   if (!p.axisAligned || p.integerBlit || !source.shared) return nullptr;
   const Box& qb = p.quadBox;
-  const int w = qb.x1 - qb.x0, h = qb.y1 - qb.y0;
-  if (w <= 0 || h <= 0 || double(w) * h > 4.0 * target_.width * target_.height) return nullptr;
+  if (double(qb.x1 - qb.x0) * (qb.y1 - qb.y0) > 4.0 * target_.width * target_.height) return nullptr;
+  const Box& cb = p.copyBox;
+  const int w = cb.x1 - cb.x0, h = cb.y1 - cb.y0;
+  if (w <= 0 || h <= 0) return nullptr;
   const Affine& m = p.m;
+  // Relative to the quad's box, so a picture moved by whole pixels keeps its copy.
   ImageCache::Key key{source.image,
                       ImageCache::Kind::Scaled,
-                      {double(p.ix), double(p.iy), p.src.x, p.src.y, p.src.width, p.src.height, m.xx, m.yy,
-                       m.x0 - qb.x0, m.y0 - qb.y0}};
+                      {p.src.x, p.src.y, p.src.width, p.src.height, m.xx, m.yy, m.x0 - qb.x0, m.y0 - qb.y0,
+                       double(cb.x0 - qb.x0), double(cb.y0 - qb.y0), double(w), double(h)}};
   ImageCache& cache = renderer_.Cache();
   ImagePtr scaled = cache.Find(key, source.shared);
   if (!scaled && cache.Repeats(key, source.shared)) {
@@ -627,7 +634,7 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
     std::atomic<bool> fetched{box.data != nullptr};
     if (box.data) {
       const BoxFilterSource crop = CropOf(*source.image, p.ix, p.iy, p.iw, p.ih);
-      const pixman_transform_t toSource = PixmanTransform(m.Inverse(), qb.x0, qb.y0);
+      const pixman_transform_t toSource = PixmanTransform(m.Inverse(), cb.x0, cb.y0);
       ForBands(renderer_.Bands(), 0, h, 64, [&](int y0, int y1) {
         if (!BoxFilterFetch(crop, toSource, box.data, 0, y0, w, y1 - y0,
                             made->pixels.data() + static_cast<size_t>(y0) * made->stride, made->stride))
@@ -636,7 +643,7 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
     }
     if (!fetched) {
       PixmanRef from = Wrap(*source.image, p.ix, p.iy, p.iw, p.ih);
-      SetTransform(from.get(), m.Inverse(), qb.x0, qb.y0);
+      SetTransform(from.get(), m.Inverse(), cb.x0, cb.y0);
       SetFilter(from.get(), m.xx, m.yy);
       pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
       PixmanRef to = Wrap(*made);
@@ -680,7 +687,7 @@ bool Painter::ComposeBilinear(const Source& source, const Placement& p, const Im
   const bool whole = scaled || reduced;
   const int fx = whole ? 0 : p.ix, fy = whole ? 0 : p.iy;
   const int fw = whole ? from.width : p.iw, fh = whole ? from.height : p.ih;
-  const Affine inverse = scaled ? Affine::Translate(-p.quadBox.x0, -p.quadBox.y0) : reducedToTarget.Inverse();
+  const Affine inverse = scaled ? Affine::Translate(-p.copyBox.x0, -p.copyBox.y0) : reducedToTarget.Inverse();
   BilinearPaint paint;
   const float channels[4] = {tint.b * tint.a, tint.g * tint.a, tint.r * tint.a, tint.a};
   for (int i = 0; i < 4; ++i) paint.factors[i] = static_cast<uint16_t>(std::lround(channels[i] * 256));
@@ -719,7 +726,8 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
     return from;
   };
   // Source pixel = target pixel - offset.
-  const int srcOffX = scaled || p.integerBlit ? p.quadBox.x0 : 0, srcOffY = scaled || p.integerBlit ? p.quadBox.y0 : 0;
+  const int srcOffX = scaled ? p.copyBox.x0 : p.integerBlit ? p.quadBox.x0 : 0;
+  const int srcOffY = scaled ? p.copyBox.y0 : p.integerBlit ? p.quadBox.y0 : 0;
   const int w = box.x1 - box.x0;
   // A picture drawn smaller along the axes, white (faded or not): the box
   // filter fetches what pixman's would; opaque and unfaded, that is the

@@ -143,6 +143,35 @@ TEST(Painter, PreScaledCopiesPastTheirBudgetAreRemadeWithTheSamePixels) {
   }
 }
 
+// A picture pulsing past the target's edges, box-filtered or bilinear, faded
+// or not: its copies hold only the pixels on the target, and each frame drawn
+// from them is the frame drawn directly (a faded copy is rounded twice,
+// within two levels).
+TEST(Painter, PreScaledCopiesHoldOnlyWhatFallsOnTheTarget) {
+  const ImagePtr photo = Share(Photo(192, 150, 7));
+  const float pulse[] = {1.0f, 1.04f, 1.08f};
+  for (float base : {0.62f, 0.8f})
+    for (float alpha : {1.0f, 0.7f}) {
+      Renderer2D r;
+      std::vector<Image> first(3);
+      for (int frame = 0; frame < 9; ++frame) {
+        const float s = base * pulse[frame % 3];
+        Image target = Solid(100, 80, Argb(255, 20, 30, 40));
+        DrawOptions o;
+        o.tint = {1, 1, 1, alpha};
+        Quad q = At(47.3f, 41.6f, 192 * s, 150 * s);
+        Painter(r, target).DrawImage(photo, q, o);
+        if (frame < 3)
+          first[frame] = target;
+        else
+          ASSERT_LE(MaxDiff(target, first[frame % 3]), alpha < 1 ? 2 : 0) << "scale " << s << ", alpha " << alpha;
+        r.EndFrame();
+      }
+      EXPECT_GT(r.Cache().Bytes(), 0u) << "scale " << base;
+      EXPECT_LE(r.Cache().Bytes(), size_t(3) * 100 * 80 * 4) << "scale " << base;
+    }
+}
+
 TEST(Painter, SourceRectangleAndYUpPickAndOrientThePixels) {
   Renderer2D r;
   const ImagePtr photo = Share(Photo(16, 16, 4));
