@@ -1,12 +1,14 @@
 #include "engine/text/TextBlock.h"
 
+#include <utility>
+
 namespace engine {
 
 void TextBlock::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
-  layout_.reset();
-  drawn_ = false;
+  current_ = {};
+  previous_ = {};
   cutNoticed_ = false;
 }
 
@@ -19,9 +21,13 @@ int TextBlock::TakeCutNotice() {
 
 void TextBlock::SetStyle(const TextStyle& style) {
   if (style == style_) return;
-  if (layout_ && !TextLayout::SameLayout(style, style_)) {
-    layout_.reset();
-    drawn_ = false;
+  if (current_.layout && !TextLayout::SameLayout(style, style_)) {
+    if (previous_.layout && TextLayout::SameLayout(style, previous_.layout->Style())) {
+      std::swap(current_, previous_);
+    } else {
+      previous_ = std::move(current_);
+      current_ = {};
+    }
   }
   style_ = style;
 }
@@ -29,11 +35,11 @@ void TextBlock::SetStyle(const TextStyle& style) {
 void TextBlock::SetVisibleClusters(int count) { visible_ = count < 0 ? -1 : count; }
 
 const TextLayout& TextBlock::Layout() {
-  if (!layout_) {
-    layout_ = std::make_unique<TextLayout>(text_, style_);
+  if (!current_.layout) {
+    current_.layout = std::make_unique<TextLayout>(text_, style_);
     ++layouts_;
   }
-  return *layout_;
+  return *current_.layout;
 }
 
 const TextMetrics& TextBlock::Measure() { return Layout().Metrics(); }
@@ -45,14 +51,15 @@ const RenderedText& TextBlock::Render() {
   // Revealing more than there is looks the same as revealing everything.
   const int clusters = layout.Metrics().clusters;
   const int visible = (visible_ < 0 || visible_ >= clusters) ? -1 : visible_;
-  if (!drawn_ || !(drawnStyle_ == style_) || drawnVisible_ != visible) {
-    rendered_ = layout.Draw(style_, visible);
-    drawnStyle_ = style_;
-    drawnVisible_ = visible;
-    drawn_ = true;
+  Laid& c = current_;
+  if (!c.drawn || !(c.drawnStyle == style_) || c.drawnVisible != visible) {
+    c.rendered = layout.Draw(style_, visible);
+    c.drawnStyle = style_;
+    c.drawnVisible = visible;
+    c.drawn = true;
     ++draws_;
   }
-  return rendered_;
+  return c.rendered;
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 // out again only when the string or a layout field of the style changes, and
 // draws again only when something visible changes (colour, outline, shadow,
 // how many letters are revealed). Asking for the image of an unchanged text
-// is a pointer copy.
+// is a pointer copy. The layout before the current one is kept too: text
+// pulsing on the beat crosses a render-scale step and back every beat, and
+// each crossing would lay out and stroke the text again.
 
 #include <memory>
 #include <string>
@@ -48,11 +50,16 @@ class TextBlock {
   TextStyle style_;
   int visible_ = -1;
 
-  std::unique_ptr<TextLayout> layout_;
-  bool drawn_ = false;
-  TextStyle drawnStyle_;
-  int drawnVisible_ = -1;
-  RenderedText rendered_;
+  // One layout with its last drawing.
+  struct Laid {
+    std::unique_ptr<TextLayout> layout;
+    bool drawn = false;
+    TextStyle drawnStyle;
+    int drawnVisible = -1;
+    RenderedText rendered;
+  };
+  Laid current_;
+  Laid previous_;
   bool cutNoticed_ = false;
   int layouts_ = 0;
   int draws_ = 0;

@@ -520,8 +520,14 @@ TEST(TextBlock, LaysOutAndDrawsOnlyWhenSomethingChanged) {
       {"reveal", [](TextBlock& b) { b.SetVisibleClusters(3); }, 1, 4},
       {"same reveal", [](TextBlock& b) { b.SetVisibleClusters(3); }, 1, 4},
       {"size", [](TextBlock& b) { auto st = b.Style(); st.fontSize = 40; b.SetStyle(st); }, 2, 5},
-      {"text", [](TextBlock& b) { b.SetText("I love music"); }, 3, 6},
-      {"language", [](TextBlock& b) { auto st = b.Style(); st.language = "Marathi"; b.SetStyle(st); }, 4, 7},
+      // Back and forth, as text pulsing across a render-scale step does.
+      {"size before", [](TextBlock& b) { auto st = b.Style(); st.fontSize = 30; b.SetStyle(st); }, 2, 5},
+      {"size again", [](TextBlock& b) { auto st = b.Style(); st.fontSize = 40; b.SetStyle(st); }, 2, 5},
+      {"a third size", [](TextBlock& b) { auto st = b.Style(); st.fontSize = 50; b.SetStyle(st); }, 3, 6},
+      {"the first size", [](TextBlock& b) { auto st = b.Style(); st.fontSize = 30; b.SetStyle(st); }, 4, 7},
+      {"text", [](TextBlock& b) { b.SetText("I love music"); }, 5, 8},
+      {"a size the old text had", [](TextBlock& b) { auto st = b.Style(); st.fontSize = 50; b.SetStyle(st); }, 6, 9},
+      {"language", [](TextBlock& b) { auto st = b.Style(); st.language = "Marathi"; b.SetStyle(st); }, 7, 10},
   };
   for (const Step& step : steps) {
     step.change(block);
@@ -530,6 +536,28 @@ TEST(TextBlock, LaysOutAndDrawsOnlyWhenSomethingChanged) {
     EXPECT_EQ(block.LayoutCount(), step.layouts) << step.what;
     EXPECT_EQ(block.DrawCount(), step.draws) << step.what;
   }
+}
+
+TEST(TextBlock, GoingBackToTheSizeBeforeGivesItsPictureAgain) {
+  TextStyle s;
+  s.fontSize = 30;
+  s.outline.enabled = true;
+  TextBlock block("Sing along tonight", s);
+  const ImagePtr small = block.Render().image;
+  s.fontSize = 34;
+  block.SetStyle(s);
+  const ImagePtr large = block.Render().image;
+  ASSERT_NE(large->width, small->width);
+  s.fontSize = 30;
+  block.SetStyle(s);
+  EXPECT_EQ(block.Render().image, small);
+  EXPECT_EQ(block.Measure().fontSize, 30);
+  s.color = {0, 1, 0, 1};  // drawn again in its new colour, on the kept layout
+  block.SetStyle(s);
+  const RenderedText& green = block.Render();
+  EXPECT_EQ(green.image->width, small->width);
+  EXPECT_NE(green.image->pixels, small->pixels);
+  EXPECT_EQ(block.LayoutCount(), 2);
 }
 
 TEST(TextBlock, MeasuresTextAndHandlesEmptyText) {
