@@ -251,7 +251,7 @@ int TextLayout::CutoffByte(int visibleClusters) const {
 // glyphs, on the text's image, for one outline width, shadow offset and
 // reveal: what drawing needs beyond the colours.
 struct TextLayout::Coverage {
-  bool outline = false, shadow = false;
+  bool outline = false, shadow = false, coverBox = false;
   float outlineWidth = 0, shadowX = 0, shadowY = 0;
   int visible = -1;
   int width = 0, height = 0, offsetX = 0, offsetY = 0;
@@ -264,7 +264,7 @@ struct TextLayout::Coverage {
     const bool o = paint.outline.enabled && paint.outline.width > 0;
     return o == outline && (!o || paint.outline.width == outlineWidth) && paint.shadow.enabled == shadow &&
            (!shadow || (paint.shadow.offsetX == shadowX && paint.shadow.offsetY == shadowY)) &&
-           visibleClusters == visible;
+           visibleClusters == visible && paint.coverBox == coverBox;
   }
 };
 
@@ -298,6 +298,7 @@ const TextLayout::Coverage& TextLayout::CoverageFor(const TextStyle& paint, int 
   c->shadowX = paint.shadow.offsetX;
   c->shadowY = paint.shadow.offsetY;
   c->visible = visibleClusters;
+  c->coverBox = paint.coverBox;
   c->boxWidth = style_.width > 0 ? style_.width : metrics_.width;
   c->boxHeight = style_.height > 0 ? style_.height : metrics_.height;
 
@@ -308,7 +309,9 @@ const TextLayout::Coverage& TextLayout::CoverageFor(const TextStyle& paint, int 
     coverage_ = c;
     return *c;
   }
-  const float grow = (paint.outline.enabled ? std::max(0.0f, paint.outline.width) : 0.0f) + 1.0f;
+  // Pango's ink extents fall short of the drawn glyphs by up to a pixel
+  // (Devanagari's headline lies on the row above them): two to spare.
+  const float grow = (paint.outline.enabled ? std::max(0.0f, paint.outline.width) : 0.0f) + 2.0f;
   float left = metrics_.inkX + x0 - grow, top = metrics_.inkY + y0 - grow;
   float right = metrics_.inkX + x0 + metrics_.inkWidth + grow, bottom = metrics_.inkY + y0 + metrics_.inkHeight + grow;
   if (paint.shadow.enabled) {
@@ -317,10 +320,15 @@ const TextLayout::Coverage& TextLayout::CoverageFor(const TextStyle& paint, int 
     top = std::min(top, top + paint.shadow.offsetY);
     bottom = std::max(bottom, bottom + paint.shadow.offsetY);
   }
-  left = std::min(left, 0.0f);
-  top = std::min(top, 0.0f);
-  right = std::max(right, c->boxWidth);
-  bottom = std::max(bottom, c->boxHeight);
+  // Unless asked for, the picture ends there, not at the box: a lyric's box
+  // is about twice its ink, and every pixel of the picture is painted, drawn
+  // and kept.
+  if (paint.coverBox) {
+    left = std::min(left, 0.0f);
+    top = std::min(top, 0.0f);
+    right = std::max(right, c->boxWidth);
+    bottom = std::max(bottom, c->boxHeight);
+  }
   const int ix = static_cast<int>(std::floor(left));
   const int iy = static_cast<int>(std::floor(top));
   const int w = std::min(kMaxImageSide, static_cast<int>(std::ceil(right)) - ix);

@@ -26,9 +26,11 @@ struct TextMetrics {
   float fontSize = 0;  // px laid out at: the style's, or best fit's choice
 };
 
-// The drawn text. The image covers the box and whatever the glyphs, outline
-// and shadow reach beyond it; (offsetX, offsetY) is the image's top-left
-// relative to the box's top-left, so it is drawn at box position + offset.
+// The drawn text. The image covers what the glyphs, outline and shadow of
+// the whole text reach, with a pixel to spare (the same for any reveal), and
+// the box too when the style's coverBox asks for it;
+// (offsetX, offsetY) is the image's top-left relative to the box's top-left,
+// so it is drawn at box position + offset.
 struct RenderedText {
   ImagePtr image;  // empty (0 x 0) for text with nothing to draw
   int offsetX = 0;
@@ -72,8 +74,8 @@ class TextLayout {
   // The length in characters of the text given, when it was cut; else 0.
   int CutFrom() const { return cutFrom_; }
 
-  // Draws with the colour, outline and shadow of `paint` (its other fields
-  // are the layout's business and ignored here). visibleClusters < 0 draws
+  // Draws with the colour, outline, shadow and coverBox of `paint` (its
+  // other fields are the layout's business and ignored here). visibleClusters < 0 draws
   // everything; otherwise only the first that many clusters in reading
   // order, each where it sits in the whole text, so a revealed letter never
   // moves as more appear. The coverage of glyphs, outline and shadow is kept

@@ -59,6 +59,9 @@ struct TextStyle {
   float lineSpacing = 1;  // times the font's own line height
   TextOutline outline;
   TextShadow shadow;
+  // The picture spans the whole box as well as the ink, for effects that
+  // span the picture (a gradient runs from the box's top to its bottom).
+  bool coverBox = false;
   // A language name as the app lists them ("Hindi", "Marathi", ...) or a
   // BCP-47 tag ("mr"); empty to tell from the script of the text.
   std::string language;

@@ -33,6 +33,8 @@ void ReportCutText(TextBlock& block, const Component& owner) {
 
 void DrawTextBlock(TextBlock& block, TextStyle style, float scale, const TextPlacement& at, Painter& painter,
                    const DrawOptions& options) {
+  // A gradient spans the picture: the box's, as text is placed in its box.
+  style.coverBox = options.gradient && options.gradient->enabled;
   block.SetStyle(ScaledTextStyle(std::move(style), scale));
   const RenderedText& rendered = block.Render();
   if (!rendered.image || rendered.image->Empty()) return;

@@ -133,6 +133,56 @@ TEST(TextRender, OutlineAndShadowShowAroundTheGlyphs) {
   }
 }
 
+// The picture ends at the ink, not the box: no pixel of it may lie on its
+// border, or the text would be cut there and a scaled draw, which repeats the
+// edge pixels, would smear it.
+TEST(TextRender, ThePictureHoldsAllTheInkWithAnEmptyBorder) {
+  TextStyle plain;
+  plain.fontSize = 44;
+  plain.width = 680;
+  plain.height = 200;
+  plain.align = TextAlign::Center;
+  plain.verticalAlign = TextVerticalAlign::Middle;
+  TextStyle heavy = LyricStyle();
+  heavy.bold = true;
+  heavy.italic = true;
+  heavy.outline.width = 4.5f;
+  heavy.shadow.offsetX = -5;
+  heavy.shadow.offsetY = -3;
+  TextStyle scaled = LyricStyle();  // as a canvas 1.125 times larger lays it out
+  scaled.fontSize *= 1.125f;
+  scaled.width *= 1.125f;
+  scaled.outline.width *= 1.125f;
+  scaled.shadow.offsetX *= 1.125f;
+  scaled.shadow.offsetY *= 1.125f;
+  auto borderInk = [](const Image& img) {
+    long n = 0;
+    for (int x = 0; x < img.width; ++x) n += (img.At(x, 0) != 0) + (img.At(x, img.height - 1) != 0);
+    for (int y = 0; y < img.height; ++y) n += (img.At(0, y) != 0) + (img.At(img.width - 1, y) != 0);
+    return n;
+  };
+  for (const auto& line : kLyricLines)
+    for (const char* text : {line.text, line.hardWords})
+      for (const TextStyle* style : {&plain, &heavy, &scaled}) {
+        TextStyle st = *style;
+        st.language = line.language;
+        TextBlock block(text, st);
+        const RenderedText& r = block.Render();
+        ASSERT_FALSE(r.image->Empty()) << text;
+        EXPECT_EQ(borderInk(*r.image), 0) << line.language << ": " << text << ", style " << (style - &plain);
+        EXPECT_LT(r.image->width, st.width) << text << ": a short line's picture is narrower than its box";
+        EXPECT_LT(r.image->height, st.height > 0 ? st.height : 1 << 30) << text;
+      }
+  // Asked to, it spans the box as well (a gradient runs over the box).
+  plain.coverBox = true;
+  TextBlock boxed(kLyricLines[0].text, plain);
+  const RenderedText& r = boxed.Render();
+  EXPECT_GE(r.image->width, plain.width);
+  EXPECT_GE(r.image->height, plain.height);
+  EXPECT_LE(r.offsetX, 0);
+  EXPECT_LE(r.offsetY, 0);
+}
+
 // A layout keeps the coverage of its last outline, shadow and reveal and
 // paints colours through it: whatever was drawn before, each draw must match
 // the same look drawn by a fresh layout.
