@@ -247,15 +247,26 @@ void ImageLoader::NothingIsChanged() {
 
 void ImageLoader::OnNotChangeInImage() { Song().mute = false; }
 
-engine::TexturePtr ImageLoader::DecodePhoto(const std::vector<uint8_t>& bytes, const std::string& path) {
-  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const auto key = std::make_tuple(path, bytes.size(), std::hash<std::string_view>{}(view));
+std::shared_future<engine::TexturePtr> ImageLoader::DecodePhoto(const PhotoKey& key, std::vector<uint8_t> bytes) {
   if (auto it = decoded_.find(key); it != decoded_.end())
-    if (auto held = it->second.lock()) return held;
-  engine::TexturePtr texture = engine::TextureLoader::LoadFromMemory(bytes, path, kPhotoSide);
+    if (auto held = it->second.lock()) {
+      std::promise<engine::TexturePtr> ready;
+      ready.set_value(std::move(held));
+      return ready.get_future().share();
+    }
+  if (auto it = decoding_.find(key); it != decoding_.end()) return it->second;
+  // Beside the frames of the wait: photos chosen together decode together.
+  auto decode = std::async(std::launch::async, [bytes = std::move(bytes), path = std::get<0>(key)] {
+                  return engine::TextureLoader::LoadFromMemory(bytes, path, kPhotoSide);
+                }).share();
+  decoding_[key] = decode;
+  return decode;
+}
+
+void ImageLoader::Decoded(const PhotoKey& key, const engine::TexturePtr& texture) {
+  decoding_.erase(key);
   std::erase_if(decoded_, [](const auto& entry) { return entry.second.expired(); });
-  decoded_[key] = texture;
-  return texture;
+  if (texture) decoded_[key] = texture;
 }
 
 engine::Routine ImageLoader::ReadPhoto(std::string path, engine::AssetPtr<engine::SpriteAsset>& out) {
@@ -268,10 +279,30 @@ engine::Routine ImageLoader::ReadPhoto(std::string path, engine::AssetPtr<engine
   } catch (const std::exception& e) {
     PrintLog("Err 1 : " + engine::Describe(e).message);
   }
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const PhotoKey key{path, bytes.size(), std::hash<std::string_view>{}(view)};
+  std::shared_future<engine::TexturePtr> picture;
+  std::exception_ptr notStarted;
+  if (read) {
+    try {
+      picture = DecodePhoto(key, std::move(bytes));
+    } catch (...) {
+      notStarted = std::current_exception();
+    }
+  }
   co_await engine::WaitForSeconds{0.1f};
   try {
     if (!read) throw engine::ArgumentError("no bytes were read from '" + path + "'");
-    out = std::make_shared<engine::SpriteAsset>(engine::Sprite::Whole(DecodePhoto(bytes, path)));
+    if (notStarted) std::rethrow_exception(notStarted);
+    engine::TexturePtr texture;
+    try {
+      texture = picture.get();
+    } catch (...) {
+      Decoded(key, nullptr);
+      throw;
+    }
+    Decoded(key, texture);
+    out = std::make_shared<engine::SpriteAsset>(engine::Sprite::Whole(texture));
   } catch (const std::exception& e) {
     PrintLog("Err 2 : " + engine::Describe(e).message);
   }

@@ -14,6 +14,7 @@
 // while its picture is still in use: each slot gets its own sprite of it.
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,12 +71,16 @@ class ImageLoader : public engine::Component {
   uint64_t photoSetLoads() const { return photoSets_; }
 
  private:
-  // The picture of these bytes if one is still in use, else a new decode.
-  engine::TexturePtr DecodePhoto(const std::vector<uint8_t>& bytes, const std::string& path);
+  using PhotoKey = std::tuple<std::string, size_t, size_t>;  // file, size, hash of the bytes
+  // The picture of these bytes: one still in use or on its way, else a
+  // decode begun now on a thread of its own.
+  std::shared_future<engine::TexturePtr> DecodePhoto(const PhotoKey& key, std::vector<uint8_t> bytes);
+  // Its decode has ended: the picture is kept (weakly) for later reads.
+  void Decoded(const PhotoKey& key, const engine::TexturePtr& texture);
 
   uint64_t photoSets_ = 0;
-  // Decoded photos by file, size and a hash of their bytes, held weakly.
-  std::map<std::tuple<std::string, size_t, size_t>, std::weak_ptr<const engine::Texture>> decoded_;
+  std::map<PhotoKey, std::weak_ptr<const engine::Texture>> decoded_;
+  std::map<PhotoKey, std::shared_future<engine::TexturePtr>> decoding_;
 };
 
 }  // namespace quib
