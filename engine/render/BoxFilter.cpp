@@ -6,7 +6,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define QUIB_BOX_AVX2 1
+#define QUIB_BOX_SIMD 1
 #endif
 
 namespace engine {
@@ -14,6 +14,15 @@ namespace {
 
 constexpr int kMaxTaps = 16;
 constexpr int kMaxPhaseBits = 4;
+// Weights in 14 bits, summing to exactly 1 << 14 so an opaque picture stays
+// opaque; the across sums keep 7 bits of fraction. Both passes then fit
+// 16-bit multiplies with 32-bit sums.
+constexpr int kWeightBits = 14;
+constexpr int kRowBits = 7;
+constexpr int kRowShift = kWeightBits - kRowBits;
+constexpr int kDownShift = kWeightBits + kRowBits;
+// Output rows a pass of across sums serves: what they need stays in cache.
+constexpr int kChunkRows = 32;
 
 // The filter's shape as pixman lays it out: sizes, phase bits, then the x
 // kernels of every phase, then the y kernels.
@@ -45,122 +54,120 @@ inline int FirstTap(pixman_fixed_t v, int bits, int taps, int& phase) {
   return pixman_fixed_to_int(mid - pixman_fixed_e - off);
 }
 
-// One row's taps: the source rows under it and, per x phase, each tap's
-// weight as pixman rounds the product of the two kernels.
-struct RowTaps {
-  const uint8_t* rows[kMaxTaps];
-  int32_t weights[1 << kMaxPhaseBits][kMaxTaps * kMaxTaps];
-};
-
-void SetUpRow(const BoxFilterSource& src, const Shape& s, pixman_fixed_t vy, RowTaps& t) {
-  int py = 0;
-  const int y1 = FirstTap(vy, s.yBits, s.ch, py);
-  for (int i = 0; i < s.ch; ++i) t.rows[i] = src.base + std::clamp(y1 + i, 0, src.height - 1) * src.stride;
-  const pixman_fixed_t* fy = s.yKernels + py * s.ch;
-  for (int p = 0; p < (1 << s.xBits); ++p) {
-    const pixman_fixed_t* fx = s.xKernels + p * s.cw;
-    for (int i = 0; i < s.ch; ++i)
-      for (int j = 0; j < s.cw; ++j)
-        t.weights[p][i * s.cw + j] = pixman_fixed_t((int64_t(fx[j]) * fy[i] + 0x8000) >> 16);
+void Quantize(const pixman_fixed_t* kernel, int taps, int16_t* out) {
+  int sum = 0, largest = 0;
+  for (int j = 0; j < taps; ++j) {
+    out[j] = int16_t((std::max<pixman_fixed_t>(kernel[j], 0) + 2) >> 2);
+    sum += out[j];
+    if (out[j] > out[largest]) largest = j;
   }
+  out[largest] = int16_t(out[largest] + (1 << kWeightBits) - sum);
 }
 
-inline uint8_t Channel(int32_t sum) { return uint8_t(std::clamp((sum + 0x8000) >> 16, 0, 255)); }
+// One axis of the output: each position's first tap and its weights, padded
+// with zeros to a multiple of four taps.
+struct Axis {
+  int taps = 0, stride = 0;
+  std::vector<int> first;
+  std::vector<int16_t> weights;
 
-// One pixel with every tap's column clamped to the crop.
-inline void FetchOne(const BoxFilterSource& src, const Shape& s, const RowTaps& t, int x1, int phase, uint8_t* out) {
+  void SetUp(const pixman_fixed_t* positions, int n, int bits, int kernelTaps, const pixman_fixed_t* kernels) {
+    taps = kernelTaps;
+    stride = (taps + 3) & ~3;
+    std::vector<int16_t> phases(size_t(1 << bits) * taps);
+    for (int p = 0; p < (1 << bits); ++p) Quantize(kernels + p * taps, taps, &phases[size_t(p) * taps]);
+    first.resize(n);
+    weights.assign(size_t(n) * stride, 0);
+    for (int k = 0; k < n; ++k) {
+      int phase = 0;
+      first[k] = FirstTap(positions[k], bits, taps, phase);
+      std::copy_n(&phases[size_t(phase) * taps], taps, &weights[size_t(k) * stride]);
+    }
+  }
+  const int16_t* At(int k) const { return &weights[size_t(k) * stride]; }
+};
+
+// A source row through the columns' weights.
+void AcrossOne(const uint8_t* row, int width, const Axis& x, int k, int16_t* out) {
   int32_t sum[4] = {0, 0, 0, 0};
-  const int32_t* w = t.weights[phase];
-  for (int i = 0; i < s.ch; ++i)
-    for (int j = 0; j < s.cw; ++j) {
-      const uint8_t* p = t.rows[i] + std::clamp(x1 + j, 0, src.width - 1) * 4;
-      const int32_t f = w[i * s.cw + j];
-      for (int c = 0; c < 4; ++c) sum[c] += int32_t(p[c]) * f;
-    }
-  for (int c = 0; c < 4; ++c) out[c] = Channel(sum[c]);
-}
-
-#if defined(QUIB_BOX_AVX2)
-// Each tap row's weights for FetchPairs: per x phase, tap row and pair of
-// neighbouring taps, the pair's two weights each spread over a pixel's four
-// channels (a missing second tap weighs 0).
-struct PairWeights {
-  int pairs = 0;
-  std::vector<int32_t> weights;  // [phase][row][pair][8]
-  const int32_t* Phase(int phase, int rows) const { return weights.data() + size_t(phase) * rows * pairs * 8; }
-};
-
-void SetUpPairs(const Shape& s, const RowTaps& t, PairWeights& pw) {
-  pw.pairs = (s.cw + 1) / 2;
-  pw.weights.resize(size_t(1 << s.xBits) * s.ch * pw.pairs * 8);
-  int32_t* out = pw.weights.data();
-  for (int p = 0; p < (1 << s.xBits); ++p)
-    for (int i = 0; i < s.ch; ++i)
-      for (int k = 0; k < pw.pairs; ++k) {
-        const int j = 2 * k;
-        const int32_t second = j + 1 < s.cw ? t.weights[p][i * s.cw + j + 1] : 0;
-        std::fill(out, out + 4, t.weights[p][i * s.cw + j]);
-        std::fill(out + 4, out + 8, second);
-        out += 8;
-      }
-}
-
-// One pixel whose taps, rounded up to whole pairs, lie inside the crop's
-// columns: two neighbouring taps a step, one in each half of the register.
-// The same sums as FetchOne, so the same pixels.
-__attribute__((target("avx2"))) inline __m256i TapPair(const uint8_t* at, const int32_t* weights) {
-  const __m256i px = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
-  return _mm256_mullo_epi32(px, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
-}
-
-template <int Rows, int Pairs>
-__attribute__((target("avx2"))) inline void FetchPairs(const RowTaps& t, const int32_t* w, int rows, int pairs, int x,
-                                                       uint8_t* out) {
-  __m256i sum;
-  if constexpr (Rows == 3 && Pairs == 2) {
-    // Written out: a photo reduced by a third takes three taps each way.
-    const uint8_t* r0 = t.rows[0] + x * 4;
-    const uint8_t* r1 = t.rows[1] + x * 4;
-    const uint8_t* r2 = t.rows[2] + x * 4;
-    const __m256i a = _mm256_add_epi32(TapPair(r0, w), TapPair(r0 + 8, w + 8));
-    const __m256i b = _mm256_add_epi32(TapPair(r1, w + 16), TapPair(r1 + 8, w + 24));
-    const __m256i c = _mm256_add_epi32(TapPair(r2, w + 32), TapPair(r2 + 8, w + 40));
-    sum = _mm256_add_epi32(_mm256_add_epi32(a, b), c);
-  } else {
-    if constexpr (Rows > 0) rows = Rows, pairs = Pairs;
-    // Two sums, so the multiplies of one tap row need not wait on the other's.
-    __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
-    for (int i = 0; i < rows; i += 2) {
-      const uint8_t* row = t.rows[i] + x * 4;
-      for (int k = 0; k < pairs; ++k) even = _mm256_add_epi32(even, TapPair(row + 8 * k, w + (i * pairs + k) * 8));
-    }
-    for (int i = 1; i < rows; i += 2) {
-      const uint8_t* row = t.rows[i] + x * 4;
-      for (int k = 0; k < pairs; ++k) odd = _mm256_add_epi32(odd, TapPair(row + 8 * k, w + (i * pairs + k) * 8));
-    }
-    sum = _mm256_add_epi32(even, odd);
+  const int16_t* w = x.At(k);
+  for (int j = 0; j < x.taps; ++j) {
+    const uint8_t* p = row + std::clamp(x.first[k] + j, 0, width - 1) * 4;
+    for (int c = 0; c < 4; ++c) sum[c] += int32_t(p[c]) * w[j];
   }
-  __m128i four = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-  four = _mm_srai_epi32(_mm_add_epi32(four, _mm_set1_epi32(0x8000)), 16);
-  // Saturating packs clamp to 0..255 as pixman clips.
-  const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(four, four), four));
-  std::memcpy(out, &bytes, 4);
+  for (int c = 0; c < 4; ++c) out[k * 4 + c] = int16_t((sum[c] + (1 << (kRowShift - 1))) >> kRowShift);
 }
 
-// A row of pixels by FetchPairs where the taps allow, FetchOne at the edges.
-template <int Rows, int Pairs>
-__attribute__((target("avx2"))) void FetchRowPairs(const BoxFilterSource& src, const Shape& s, const RowTaps& t,
-                                                   const PairWeights& pw, pixman_fixed_t vx, pixman_fixed_t ux, int w,
-                                                   uint8_t* row) {
-  const int reach = 2 * pw.pairs;
-  for (int k = 0; k < w; ++k, vx += ux) {
-    int phase = 0;
-    const int x = FirstTap(vx, s.xBits, s.cw, phase);
-    if (x >= 0 && x + reach <= src.width)
-      FetchPairs<Rows, Pairs>(t, pw.Phase(phase, s.ch), s.ch, pw.pairs, x, row + k * 4);
-    else
-      FetchOne(src, s, t, x, phase, row + k * 4);
+// The across sums of rows, weighed down into pixels.
+inline uint8_t DownOne(const int16_t* const* rows, const int16_t* w, int taps, int n) {
+  int32_t sum = 0;
+  for (int i = 0; i < taps; ++i) sum += int32_t(rows[i][n]) * w[i];
+  return uint8_t(std::clamp((sum + (1 << (kDownShift - 1))) >> kDownShift, 0, 255));
+}
+
+#if defined(QUIB_BOX_SIMD)
+inline __m128i WeightPair(const int16_t* w) {
+  int32_t pair;
+  std::memcpy(&pair, w, 4);
+  return _mm_set1_epi32(pair);
+}
+
+// Four taps a step, the pixels' channels interleaved tap by tap so one
+// multiply-add sums two taps.
+__attribute__((target("avx2"))) inline __m128i AcrossFour(const uint8_t* at, const int16_t* w) {
+  const __m128i firstPair = _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+  const __m128i secondPair = _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+  const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi8(px, firstPair), WeightPair(w)),
+                       _mm_madd_epi16(_mm_shuffle_epi8(px, secondPair), WeightPair(w + 2)));
+}
+
+template <int Stride>
+__attribute__((target("avx2"))) void AcrossRow(const uint8_t* row, int width, const Axis& x, int n, int16_t* out) {
+  const __m128i round = _mm_set1_epi32(1 << (kRowShift - 1));
+  const int stride = Stride ? Stride : x.stride;
+  for (int k = 0; k < n; ++k) {
+    const int first = x.first[k];
+    if (first < 0 || first + stride > width) {
+      AcrossOne(row, width, x, k, out);
+      continue;
+    }
+    const int16_t* w = x.At(k);
+    __m128i sum = AcrossFour(row + first * 4, w);
+    for (int g = 4; g < stride; g += 4) sum = _mm_add_epi32(sum, AcrossFour(row + (first + g) * 4, w + g));
+    sum = _mm_srai_epi32(_mm_add_epi32(sum, round), kRowShift);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 4), _mm_packs_epi32(sum, sum));
   }
+}
+
+// Four pixels (sixteen channel sums) a step, two rows a multiply-add.
+template <int Taps>
+__attribute__((target("avx2"))) void DownRow(const int16_t* const* rows, const int16_t* w, int taps, int channels,
+                                             uint8_t* out) {
+  if constexpr (Taps > 0) taps = Taps;
+  const __m256i round = _mm256_set1_epi32(1 << (kDownShift - 1));
+  int16_t pairs[kMaxTaps + 1];
+  std::copy_n(w, taps, pairs);
+  pairs[taps] = 0;
+  int n = 0;
+  for (; n + 16 <= channels; n += 16) {
+    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+    for (int i = 0; i < taps; i += 2) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + n));
+      const __m256i b = i + 1 < taps ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i + 1] + n))
+                                     : _mm256_setzero_si256();
+      const __m256i weights = _mm256_broadcastsi128_si256(WeightPair(pairs + i));
+      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights));
+      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights));
+    }
+    lo = _mm256_srai_epi32(_mm256_add_epi32(lo, round), kDownShift);
+    hi = _mm256_srai_epi32(_mm256_add_epi32(hi, round), kDownShift);
+    // The packs work lane by lane; the permute puts the lanes' bytes together.
+    const __m256i words = _mm256_packs_epi32(lo, hi);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm256_castsi256_si128(bytes));
+  }
+  for (; n < channels; ++n) out[n] = DownOne(rows, w, taps, n);
 }
 
 bool HasAvx2() {
@@ -178,41 +185,64 @@ bool Fetch(const BoxFilterSource& src, const pixman_transform_t& t, const pixman
   Shape s;
   if (!ShapeOf(params, s)) return false;
   // Pixman gives up on a row whose position overflows; leave all to it then.
-  std::vector<pixman_vector_t> starts(h);
+  std::vector<pixman_fixed_t> ys(h);
+  pixman_fixed_t x0 = 0;
   for (int r = 0; r < h; ++r) {
-    starts[r] = {{pixman_int_to_fixed(iterX) + pixman_fixed_1 / 2, pixman_int_to_fixed(iterY + r) + pixman_fixed_1 / 2,
-                  pixman_fixed_1}};
-    if (!pixman_transform_point_3d(&t, &starts[r])) return false;
+    pixman_vector_t v{{pixman_int_to_fixed(iterX) + pixman_fixed_1 / 2, pixman_int_to_fixed(iterY + r) + pixman_fixed_1 / 2,
+                       pixman_fixed_1}};
+    if (!pixman_transform_point_3d(&t, &v)) return false;
+    ys[r] = v.vector[1];
+    x0 = v.vector[0];
   }
-#if defined(QUIB_BOX_AVX2)
+  std::vector<pixman_fixed_t> xs(w);
+  for (int k = 0; k < w; ++k) xs[k] = x0 + k * m[0][0];
+#if defined(QUIB_BOX_SIMD)
   vector = vector && HasAvx2();
 #else
   vector = false;
 #endif
-  const pixman_fixed_t ux = m[0][0];
-  RowTaps taps;
-#if defined(QUIB_BOX_AVX2)
-  PairWeights pairs;
+  Axis across, down;
+  across.SetUp(xs.data(), w, s.xBits, s.cw, s.xKernels);
+  down.SetUp(ys.data(), h, s.yBits, s.ch, s.yKernels);
+  const int channels = w * 4;
+  thread_local std::vector<int16_t> sums;
+  std::vector<const int16_t*> rows(s.ch);
+  auto clampRow = [&](int y) { return std::clamp(y, 0, src.height - 1); };
+  for (int r0 = 0; r0 < h; r0 += kChunkRows) {
+    const int r1 = std::min(h, r0 + kChunkRows);
+    int lo = down.first[r0], hi = down.first[r0];
+    for (int r = r0; r < r1; ++r) lo = std::min(lo, down.first[r]), hi = std::max(hi, down.first[r]);
+    lo = clampRow(lo);
+    hi = clampRow(hi + s.ch - 1);
+    sums.resize(size_t(hi - lo + 1) * channels);
+    for (int y = lo; y <= hi; ++y) {
+      const uint8_t* row = src.base + y * src.stride;
+      int16_t* to = sums.data() + size_t(y - lo) * channels;
+#if defined(QUIB_BOX_SIMD)
+      if (vector) {
+        if (across.stride == 4)
+          AcrossRow<4>(row, src.width, across, w, to);
+        else
+          AcrossRow<0>(row, src.width, across, w, to);
+        continue;
+      }
 #endif
-  for (int r = 0; r < h; ++r) {
-    SetUpRow(src, s, starts[r].vector[1], taps);
-    uint8_t* row = out + r * outStride;
-    pixman_fixed_t vx = starts[r].vector[0];
-    int k = 0;
-#if defined(QUIB_BOX_AVX2)
-    if (vector) {
-      SetUpPairs(s, taps, pairs);
-      if (s.ch == 3 && pairs.pairs == 2)
-        FetchRowPairs<3, 2>(src, s, taps, pairs, vx, ux, w, row);
-      else
-        FetchRowPairs<0, 0>(src, s, taps, pairs, vx, ux, w, row);
-      continue;
+      for (int k = 0; k < w; ++k) AcrossOne(row, src.width, across, k, to);
     }
+    for (int r = r0; r < r1; ++r) {
+      for (int i = 0; i < s.ch; ++i) rows[i] = sums.data() + size_t(clampRow(down.first[r] + i) - lo) * channels;
+      uint8_t* line = out + r * outStride;
+#if defined(QUIB_BOX_SIMD)
+      if (vector) {
+        // A photo reduced by a third takes three taps each way.
+        if (s.ch == 3)
+          DownRow<3>(rows.data(), down.At(r), s.ch, channels, line);
+        else
+          DownRow<0>(rows.data(), down.At(r), s.ch, channels, line);
+        continue;
+      }
 #endif
-    for (; k < w; ++k, vx += ux) {
-      int p = 0;
-      const int x1 = FirstTap(vx, s.xBits, s.cw, p);
-      FetchOne(src, s, taps, x1, p, row + k * 4);
+      for (int n = 0; n < channels; ++n) line[n] = DownOne(rows.data(), down.At(r), s.ch, n);
     }
   }
   return true;

@@ -2,9 +2,10 @@
 // Pictures drawn below three-quarter size along the axes go through pixman's
 // separable box filter, whose generic fetcher costs 15-30 ns a pixel: a
 // photo's every new beat scale cost a frame's budget. This is the same
-// fetch for axis-aligned transforms with padded edges, in the same integer
-// arithmetic (pixel for pixel what pixman gives), with each row's weights
-// worked out once and the taps summed with AVX2 when the processor has it.
+// filter for axis-aligned transforms with padded edges, run as two passes
+// (across each source row once, then down) in 16-bit multiplies, so a
+// reduced copy is cheap enough to make again rather than hold: within a level
+// of what pixman gives, and the same on every path.
 
 #include <pixman.h>
 
@@ -20,8 +21,8 @@ struct BoxFilterSource {
   int width, height;
 };
 
-// Fetches what pixman's separable convolution with `params` (as
-// pixman_filter_create_separable_convolution made them) and `transform`
+// Fetches, within a level, what pixman's separable convolution with `params`
+// (as pixman_filter_create_separable_convolution made them) and `transform`
 // (destination to source) gives for the `w` × `h` pixels whose fetch
 // positions start at (iterX, iterY) — the source coordinates pixman's
 // composite hands its fetcher — and stores them at `out`. False, writing
@@ -31,7 +32,7 @@ struct BoxFilterSource {
 bool BoxFilterFetch(const BoxFilterSource& source, const pixman_transform_t& transform, const pixman_fixed_t* params,
                     int iterX, int iterY, int w, int h, uint8_t* out, ptrdiff_t outStride);
 
-// The same without the vector path, for comparison.
+// The same pixels without the vector path, for comparison.
 bool BoxFilterFetchScalar(const BoxFilterSource& source, const pixman_transform_t& transform,
                           const pixman_fixed_t* params, int iterX, int iterY, int w, int h, uint8_t* out,
                           ptrdiff_t outStride);

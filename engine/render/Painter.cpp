@@ -730,7 +730,7 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
   const int srcOffY = scaled ? p.copyBox.y0 : p.integerBlit ? p.quadBox.y0 : 0;
   const int w = box.x1 - box.x0;
   // A picture drawn smaller along the axes, white (faded or not): the box
-  // filter fetches what pixman's would; opaque and unfaded, that is the
+  // filter fetches what pixman's would, within a level; opaque and unfaded, that is the
   // result, else pixman composites the fetched band as it would its own.
   FilterParams boxFilter;
   if (!scaled && !p.integerBlit && !radialMask && p.axisAligned && blend == BlendMode::Normal && white)

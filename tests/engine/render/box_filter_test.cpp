@@ -1,5 +1,6 @@
 // The box filter for pictures drawn smaller against pixman's own separable
-// convolution: the same pixels, at every scale, offset and edge.
+// convolution: within a level of its pixels, at every scale, offset and
+// edge, and the same pixels whichever path the processor takes.
 
 #include "engine/render/BoxFilter.h"
 
@@ -68,14 +69,21 @@ TEST_P(BoxFilterCases, GivesPixmansPixels) {
   pixman_image_unref(d);
 
   const BoxFilterSource from{src.pixels.data(), src.stride, src.width, src.height};
-  for (bool vector : {true, false}) {
-    Image got(c.w, c.h);
-    const bool drawn = vector ? BoxFilterFetch(from, t, params, c.iterX, c.iterY, c.w, c.h, got.pixels.data(), got.stride)
-                              : BoxFilterFetchScalar(from, t, params, c.iterX, c.iterY, c.w, c.h, got.pixels.data(),
-                                                     got.stride);
-    ASSERT_TRUE(drawn);
-    EXPECT_EQ(MaxDiff(got, expected), 0) << (vector ? "vector" : "scalar");
-  }
+  Image vector(c.w, c.h), scalar(c.w, c.h);
+  ASSERT_TRUE(BoxFilterFetch(from, t, params, c.iterX, c.iterY, c.w, c.h, vector.pixels.data(), vector.stride));
+  ASSERT_TRUE(BoxFilterFetchScalar(from, t, params, c.iterX, c.iterY, c.w, c.h, scalar.pixels.data(), scalar.stride));
+  EXPECT_LE(MaxDiff(vector, expected), 1);
+  EXPECT_EQ(MaxDiff(vector, scalar), 0);
+
+  // An opaque picture stays opaque: a draw over the whole target skips its clear.
+  Image opaque = src;
+  for (int y = 0; y < opaque.height; ++y)
+    for (int x = 0; x < opaque.width; ++x) opaque.Row(y)[x] |= 0xff000000u;
+  Image fetched(c.w, c.h);
+  ASSERT_TRUE(BoxFilterFetch({opaque.pixels.data(), opaque.stride, opaque.width, opaque.height}, t, params, c.iterX,
+                             c.iterY, c.w, c.h, fetched.pixels.data(), fetched.stride));
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) ASSERT_EQ(fetched.Row(y)[x] >> 24, 0xffu) << x << ", " << y;
   free(params);
 }
 
@@ -97,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A faded draw composites the fetched pixels with pixman: over a busy
-// target, by every fade, that must equal pixman compositing its own fetch.
+// target, by every fade, that must come within a level of pixman
+// compositing its own fetch.
 TEST(BoxFilter, FetchedPixelsCompositeAsPixmansOwn) {
   const Image src = Busy(97, 61);
   const Image under = Busy(40, 30);
@@ -131,7 +140,7 @@ TEST(BoxFilter, FetchedPixelsCompositeAsPixmansOwn) {
     pixman_image_composite32(PIXMAN_OP_OVER, f, mask, d2, 0, 0, 0, 0, 0, 0, 40, 30);
     for (pixman_image_t* i : {s, d1, f, d2}) pixman_image_unref(i);
     if (mask) pixman_image_unref(mask);
-    EXPECT_EQ(MaxDiff(own, ours), 0) << "fade " << fade;
+    EXPECT_LE(MaxDiff(own, ours), 1) << "fade " << fade;
     EXPECT_GT(MaxDiff(own, under), 0);
   }
   free(params);
