@@ -24,8 +24,11 @@ int RecorderSettings::EncoderThreads() const {
   const int64_t pixels = std::max<int64_t>(int64_t{width} * height, 1);
   const int64_t second = pixels * 29;
   const int64_t further = pixels * 25 / 2;
-  const int64_t allowed = std::max<int64_t>(encoderThreadMemory - std::max<int64_t>(heldSongBytes, 0), 0);
-  const int64_t affordable = allowed < second ? 1 : 2 + (allowed - second) / further;
+  // The song cannot take the second thread: it halves the wall time of a long
+  // song (x264 alone on one core is slower than the drawing).
+  const int64_t allowed = std::max<int64_t>(encoderThreadMemory, 0);
+  const int64_t beyondSecond = std::max<int64_t>(allowed - second - std::max<int64_t>(heldSongBytes, 0), 0);
+  const int64_t affordable = allowed < second ? 1 : 2 + beyondSecond / further;
   return static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(cores, affordable), 1, 8));
 }
 

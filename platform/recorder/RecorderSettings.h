@@ -35,8 +35,8 @@ struct RecorderSettings {
   // one thread does without), each further one 11.5 MB (measured,
   // docs/benchmarks.md); the default pays for six there. A song's samples
   // stay in memory through the whole recording: heldSongBytes of them come
-  // out of that allowance, so a long song costs threads instead of raising
-  // the recording's peak.
+  // out of the allowance for the threads beyond the second, so a long song
+  // costs threads instead of raising the recording's peak.
   int encoderThreads = 0;
   int64_t encoderThreadMemory = int64_t{80} << 20;
   int64_t heldSongBytes = 0;

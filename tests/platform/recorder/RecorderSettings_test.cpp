@@ -50,13 +50,15 @@ TEST(RecorderSettings, EncoderThreadsFollowTheUsableCoresAndTheMemoryAllowed) {
       {8, 720, 1280, kPixels * 29, 0, 2},
       {8, 720, 1280, kPixels * 29 - 1, 0, 1},
       {8, 360, 640, 80 * MB, 0, 8},
-      // The song's samples come out of the allowance: a 30 s song keeps six,
-      // three minutes leave three, five minutes one; never below one.
+      // The song's samples come out of what pays for threads beyond the
+      // second: a 30 s song keeps six, three minutes leave three, five
+      // minutes or more two.
       {8, 720, 1280, 80 * MB, 30 * kSecondOfSong, 6},
       {8, 720, 1280, 80 * MB, 180 * kSecondOfSong, 3},
-      {8, 720, 1280, 80 * MB, 300 * kSecondOfSong, 1},
-      {8, 720, 1280, 80 * MB, 600 * kSecondOfSong, 1},
-      {2, 720, 1280, 80 * MB, 300 * kSecondOfSong, 1},
+      {8, 720, 1280, 80 * MB, 300 * kSecondOfSong, 2},
+      {8, 720, 1280, 80 * MB, 600 * kSecondOfSong, 2},
+      {2, 720, 1280, 80 * MB, 600 * kSecondOfSong, 2},
+      {8, 720, 1280, kPixels * 29 - 1, 30 * kSecondOfSong, 1},
   };
   for (const Case& c : cases) {
     if (c.cores > available) continue;
