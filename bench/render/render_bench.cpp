@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -245,6 +246,78 @@ void BM_Clear(benchmark::State& state) {
   RunFrames(state, [&](Painter& p, Renderer2D&, int) { p.Clear({0, 0, 0, 1}); });
 }
 
+// The export's layers over one target: a photo drawn smaller, a vignette
+// scaled up and faded, a flash, the template's transparent layer at 1:1; and
+// that layer itself (a transparent clear, the frame, four lines, sparks).
+// Arg 1 lets the layer know where it holds anything, as a render texture does.
+ImagePtr MakeVignette() {
+  auto img = std::make_shared<Image>(180, 320);
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 180; ++x) {
+      const double d = std::hypot((x - 89.5) / 90, (y - 159.5) / 160);
+      const int a = std::clamp(int((d - 0.55) * 600), 0, 255);
+      img->Row(y)[x] = Argb(a, 0, 0, 0);
+    }
+  return img;
+}
+void BM_ExportLayers(benchmark::State& state) {
+  Screen& s = TheScreen();
+  static const ImagePtr bigPhoto = [] {
+    auto img = std::make_shared<Image>(1080, 1920);
+    for (int y = 0; y < img->height; ++y)
+      for (int x = 0; x < img->width; ++x) img->Row(y)[x] = Argb(255, x & 255, y & 255, (x + y) & 255);
+    return ImagePtr(img);
+  }();
+  static const ImagePtr vignette = MakeVignette();
+  const bool tracked = state.range(0) != 0;
+  Renderer2D renderer;
+  Image layer(kW, kH), target(kW, kH);
+  TileMask coverage;
+  coverage.SetNone(kW, kH);
+  int frame = 0;
+  for (auto _ : state) {
+    {
+      Painter p(renderer, layer);
+      if (tracked) p.TrackCoverage(&coverage);
+      p.Clear({0, 0, 0, 0});
+      // The frame as the templates draw it: four strips.
+      for (const Rect strip : {Rect{0, 0, kW, 70}, Rect{0, kH - 70, kW, 70}, Rect{0, 70, 70, kH - 140},
+                               Rect{kW - 70, 70, 70, kH - 140}}) {
+        Quad q;
+        q.size = {strip.width, strip.height};
+        q.pivot = {0, 0};
+        q.source = strip;
+        q.transform = Affine::Translate(strip.x, strip.y);
+        p.DrawImage(s.frame, q);
+      }
+      s.Texts(p);
+      s.Particles(p, frame);
+    }
+    {
+      Painter p(renderer, target);
+      p.Clear({0, 0, 0, 1});
+      Quad q;
+      q.size = {1080, 1920};
+      const double beat = 1.0 + 0.05 * (frame % 20) / 20.0;
+      q.transform = Affine::Translate(kW / 2.0, kH / 2.0) * Affine::Scale(0.667 * beat, 0.667 * beat);
+      p.DrawImage(bigPhoto, q);
+      Quad full;
+      full.size = {kW, kH};
+      full.pivot = {0, 0};
+      DrawOptions faded;
+      faded.alpha = 0.55f;
+      p.DrawImage(vignette, full, faded);
+      p.FillRect(full, {1, 1, 1, 0.2f * float(frame % 10) / 10});
+      DrawOptions plain;
+      if (tracked) plain.coverage = &coverage;
+      p.DrawImage(layer, full, plain);
+    }
+    renderer.EndFrame();
+    ++frame;
+    benchmark::DoNotOptimize(target.pixels.data());
+  }
+}
+
 void FullFrame(benchmark::State& state, bool turn, int threads = 1) {
   Screen& s = TheScreen();
   RunFrames(
@@ -366,6 +439,7 @@ void BM_FrameB_AllEffectsAnimated(benchmark::State& state) {
   });
 }
 
+BENCHMARK(BM_ExportLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoScaledAndTurned)->Unit(benchmark::kMillisecond);

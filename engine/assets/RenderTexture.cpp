@@ -10,6 +10,7 @@ RenderTexture::RenderTexture(int width, int height, int depth) : depth_(depth) {
     throw ArgumentError("render texture size " + std::to_string(width) + " x " + std::to_string(height) +
                         " is outside 1..8192");
   image_ = Image(width, height);
+  coverage_.SetNone(width, height);
 }
 
 }  // namespace engine

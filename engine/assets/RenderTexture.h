@@ -20,10 +20,15 @@ class RenderTexture : public TextureAsset {
   // Shared between the camera that draws into it and what shows it.
   bool LoadsAgainTheSame() const override { return false; }
 
+  // Written only by the cameras that draw into it, whose painters keep
+  // `TargetCoverage` true of it.
   Image& Target() { return image_; }
+  TileMask& TargetCoverage() { return coverage_; }
+  const TileMask* Coverage() const override { return &coverage_; }
 
  private:
   Image image_;
+  TileMask coverage_;
   int depth_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/core/Asset.h"
 #include "engine/render/Image.h"
+#include "engine/render/TileMask.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ class TextureAsset : public Asset {
   virtual ImagePtr SharedPixels() const;
   virtual int width() const;
   virtual int height() const;
+  // Where the picture may hold a pixel that is not zero; null: anywhere.
+  virtual const TileMask* Coverage() const { return nullptr; }
   bool LoadsAgainTheSame() const override { return true; }
 
   const TexturePtr& texture() const { return texture_; }

@@ -45,7 +45,7 @@ void ParticleSystemRenderer::Draw(DrawContext& ctx) {
   style.blend = additive ? BlendMode::Additive : BlendMode::Normal;
   style.transform = ps->main.simulationSpace == SimulationSpace::World ? ctx.worldToTarget
                                                                        : ctx.worldToTarget * transform().WorldMatrix();
-  const float height = static_cast<float>(ctx.painter.Target().height);
+  const float height = static_cast<float>(ctx.painter.TargetHeight());
   style.minSizePixels = std::max(0.0f, minParticleSize) * height;
   style.maxSizePixels = std::max(style.minSizePixels, maxParticleSize * height);
   ctx.painter.DrawParticles(out, sprite, style);

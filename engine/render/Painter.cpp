@@ -343,19 +343,33 @@ void Painter::Clear(Color color) {
   pending_ = Pending{false, ClampColor(color).ToPremultipliedArgb()};
 }
 
+void Painter::TrackCoverage(TileMask* mask) {
+  tracked_ = mask;
+  if (mask && !mask->Fits(target_)) mask->SetAll(target_.width, target_.height);
+}
+
 void Painter::Settle() {
   if (!pending_) return;
   const Pending fill = *pending_;
   pending_.reset();
   BeforePixman();
+  const int w = target_.width, h = target_.height;
   if (fill.solid) {
     pixman_color_t pc{fill.color[0], fill.color[1], fill.color[2], fill.color[3]};
     PixmanRef solid(pixman_image_create_solid_fill(&pc));
-    pixman_image_composite32(PIXMAN_OP_SRC, solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, 0, 0, target_.width,
-                             target_.height);
+    pixman_image_composite32(PIXMAN_OP_SRC, solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, 0, 0, w, h);
+    if (tracked_) tracked_->SetAll(w, h);
     return;
   }
-  for (int y = 0; y < target_.height; ++y) std::fill_n(target_.Row(y), target_.width, fill.pixel);
+  if (tracked_ && fill.pixel == 0) {
+    // Only the tiles that may hold anything need their zeros again.
+    for (const TileMask::Box& b : tracked_->Boxes({0, 0, w, h}))
+      for (int y = b.y0; y < b.y1; ++y) std::fill_n(target_.Row(y) + b.x0, b.x1 - b.x0, 0u);
+    tracked_->SetNone(w, h);
+    return;
+  }
+  for (int y = 0; y < h; ++y) std::fill_n(target_.Row(y), w, fill.pixel);
+  if (tracked_) tracked_->SetAll(w, h);
 }
 
 void Painter::DrawImage(const ImagePtr& image, const Quad& quad, const DrawOptions& options) {
@@ -395,6 +409,7 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
     }
     Settle();
     BeforePixman();
+    Marked(box.x0, box.y0, box.x1, box.y1);
     PixmanRef solid(pixman_image_create_solid_fill(&pc));
     pixman_image_composite32(PixmanOp(o.blend), solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
                              box.y1 - box.y0);
@@ -476,6 +491,11 @@ void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) 
   Source s = Effected(source, quad, options, kind, q);
   // All zero (a "no layer" picture): every blend leaves the target as it was.
   if (s.shared && renderer_.Blank(s.shared)) return;
+  // What is known of where the picture holds anything; an effected copy is another picture.
+  const TileMask* coverage = s.image == source.image && options.coverage && options.coverage->Fits(*s.image)
+                                 ? options.coverage
+                                 : nullptr;
+  if (coverage && coverage->None()) return;
   if (q.source.Empty()) q.source = {0, 0, float(s.image->width), float(s.image->height)};
 
   if (options.fill && options.fill->amount < 1) {
@@ -502,7 +522,7 @@ void Painter::Draw(Source source, const Quad& quad, const DrawOptions& options) 
       return;
     }
   }
-  Compose(s, q, tint, blend, nullptr);
+  Compose(s, q, tint, blend, nullptr, coverage);
 }
 
 // Where a draw lands: the whole-pixel crop of the source it reads, the map
@@ -705,7 +725,7 @@ bool Painter::ComposeBilinear(const Source& source, const Placement& p, const Im
 // Pixman draws the rest; the operators follow the blend, the tint and what
 // is known of the picture.
 void Painter::ComposePixman(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint,
-                            BlendMode blend, const Image* radialMask) {
+                            BlendMode blend, const Image* radialMask, const TileMask* drawn) {
   const Image& img = *source.image;
   const Affine& m = p.m;
   const Box& box = p.box;
@@ -737,6 +757,16 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
     BoxParams(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy), boxFilter);
   const bool boxIsResult = opaque && tint.a >= 1;
   const pixman_transform_t boxTransform = PixmanTransform(m.Inverse());
+  // A plain copy of a picture that holds anything only in some tiles draws
+  // those alone: every blend leaves the target as it was under a zero pixel.
+  std::vector<TileMask::Box> parts;
+  const bool partial = drawn && p.integerBlit && !scaled && !radialMask && !opaque;
+  if (partial) {
+    const int dx = p.quadBox.x0 - p.ix, dy = p.quadBox.y0 - p.iy;
+    for (const TileMask::Box& b : drawn->Boxes({box.x0 - dx, box.y0 - dy, box.x1 - dx, box.y1 - dy}))
+      parts.push_back({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy});
+    if (parts.empty()) return;
+  }
 
   auto band = [&](int y0, int y1) {
     const BoxFilterSource crop = CropOf(img, p.ix, p.iy, p.iw, p.ih);
@@ -766,10 +796,15 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
       if (y0 >= y1) return;
     }
     PixmanRef src = sourceImage();
-    int srcX = box.x0 - srcOffX, srcY = y0 - srcOffY;
     const PixmanRef coverage = radialMask ? Wrap(*radialMask) : PixmanRef();
+    auto rect = [&](pixman_op_t op, pixman_image_t* maskImage, int x0, int ya, int x1, int yb) {
+      pixman_image_composite32(op, src.get(), maskImage, dst.get(), x0 - srcOffX, ya - srcOffY, x0 - box.x0,
+                               ya - box.y0, x0, ya, x1 - x0, yb - ya);
+    };
     auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
-      pixman_image_composite32(op, src.get(), maskImage, dst.get(), srcX, srcY, 0, y0 - box.y0, box.x0, y0, w, y1 - y0);
+      if (!partial) return rect(op, maskImage, box.x0, y0, box.x1, y1);
+      for (const TileMask::Box& b : parts)
+        if (b.y0 < y1 && y0 < b.y1) rect(op, maskImage, b.x0, std::max(y0, b.y0), b.x1, std::min(y1, b.y1));
     };
     if (radialMask) {
       // The mask holds the premultiplied tint: its alpha alone, or per channel.
@@ -805,7 +840,8 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
 }
 
 // One picture onto the target: where it lands, then the way it is drawn.
-void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial) {
+void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial,
+                      const TileMask* coverage) {
   Placement p;
   if (!Place(*source.image, quad, p)) return;
   // An opaque, unfaded, upright picture over the whole target writes every
@@ -817,6 +853,7 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     else
       Settle();
   }
+  Marked(p.box.x0, p.box.y0, p.box.x1, p.box.y1);
   BeforePixman();
   if (radial) {
     const Image mask = RadialMask(quad, p, *radial, tint);
@@ -825,7 +862,7 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
   }
   const ImagePtr scaled = ScaledCopy(source, p);
   if (ComposeBilinear(source, p, scaled, tint, blend)) return;
-  ComposePixman(source, p, scaled, tint, blend, nullptr);
+  ComposePixman(source, p, scaled, tint, blend, nullptr, coverage);
 }
 
 void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr& sprite, const ParticleStyle& style) {
@@ -875,6 +912,7 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
     const int xa = std::max(clipX0_, x0), xb = std::min(clipX1_, x0 + variant->width);
     const int ya = std::max(clipY0_, y0), yb = std::min(clipY1_, y0 + variant->height);
     if (xa >= xb || ya >= yb) continue;
+    Marked(xa, ya, xb, yb);
     // 0..256 factors of the premultiplied tint.
     const uint32_t factors[4] = {uint32_t(std::lround(c.b * c.a * 256)), uint32_t(std::lround(c.g * c.a * 256)),
                                  uint32_t(std::lround(c.r * c.a * 256)), uint32_t(std::lround(c.a * 256))};
@@ -886,6 +924,7 @@ void Painter::DrawParticles(std::span<const Particle> particles, const ImagePtr&
 void Painter::DrawLine(std::span<const Vec2> points, const LineStyle& style) {
   if (!pixmanTarget_ || points.size() < 2 || style.width <= 0) return;
   cairo_t* cr = cairo_create(CairoTarget());
+  Marked(clipX0_, clipY0_, clipX1_, clipY1_);
   cairo_rectangle(cr, clipX0_, clipY0_, clipX1_ - clipX0_, clipY1_ - clipY0_);
   cairo_clip(cr);
   const Affine& t = style.transform;
@@ -918,6 +957,7 @@ void Painter::DrawLine(std::span<const Vec2> points, const LineStyle& style) {
 void Painter::CopyThrough(const Image& source, const Material* material) {
   if (!pixmanTarget_ || source.Empty()) return;
   Settle();
+  Marked(0, 0, target_.width, target_.height);
   const ShaderKind kind = material ? renderer_.Shaders().Resolve(material->Shader()) : ShaderKind::Default;
   BeforePixman();
   const Image* from = &source;

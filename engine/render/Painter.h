@@ -16,6 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/render/TileMask.h"
 #include "engine/util/Math.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -69,6 +70,9 @@ struct DrawOptions {
   std::optional<Fill> fill;
   const GradientEffect* gradient = nullptr;
   const ToneEffect* tone = nullptr;
+  // Where a picture that changes in place (a render texture) may hold
+  // anything: the rest of it is not drawn.
+  const TileMask* coverage = nullptr;
 };
 
 struct Particle {
@@ -102,12 +106,21 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  // The target with every draw so far in its pixels.
+  // The target with every draw so far in its pixels. What is done to it
+  // then is unknown to a tracked mask, which says "everywhere" after.
   Image& Target() {
     Settle();
+    if (tracked_) tracked_->SetAll(target_.width, target_.height);
     return target_;
   }
   bool Targets(const Image& image) const { return &image == &target_; }
+  int TargetWidth() const { return target_.width; }
+  int TargetHeight() const { return target_.height; }
+
+  // `mask` says where the target may hold anything, and the painter keeps it
+  // so through its draws: a clear to zero writes only the tiles it names.
+  // Everything that writes the target between painters must keep it too.
+  void TrackCoverage(TileMask* mask);
 
   // Limits every later draw (not Clear or CopyThrough) to a rectangle of
   // target pixels, rounded to whole pixels: a scroll view's viewport.
@@ -150,13 +163,18 @@ class Painter {
   // and the two ways of drawing (the renderer's bilinear loop, pixman's
   // operators).
   struct Placement;
-  void Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial);
+  void Compose(const Source& source, const Quad& quad, Color tint, BlendMode blend, const Fill* radial,
+               const TileMask* coverage = nullptr);
   bool Place(const Image& image, const Quad& quad, Placement& p) const;
   Image RadialMask(const Quad& quad, const Placement& p, const Fill& radial, Color tint);
   ImagePtr ScaledCopy(const Source& source, const Placement& p);
   bool ComposeBilinear(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint, BlendMode blend);
   void ComposePixman(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint, BlendMode blend,
-                     const Image* radialMask);
+                     const Image* radialMask, const TileMask* coverage = nullptr);
+  // The pixels [x0, x1) × [y0, y1) of the target may now be set.
+  void Marked(int x0, int y0, int x1, int y1) {
+    if (tracked_) tracked_->Mark(x0, y0, x1, y1);
+  }
   Source Effected(Source source, const Quad& quad, const DrawOptions& options, ShaderKind kind, Quad& adjusted);
   cairo_surface_t* CairoTarget();
   void BeforePixman();
@@ -177,6 +195,7 @@ class Painter {
     uint16_t color[4] = {};  // red, green, blue, alpha of the solid
   };
   std::optional<Pending> pending_;
+  TileMask* tracked_ = nullptr;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   std::vector<ImagePtr> keepAlive_;  // uncached intermediates live until the painter ends
 };

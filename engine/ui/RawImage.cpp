@@ -22,6 +22,7 @@ void RawImage::Draw(DrawContext& ctx) {
   // A camera's own target seen inside its view would read what it is writing.
   if (ctx.painter.Targets(*pixels)) return;
   o.tint = color;
+  o.coverage = t->Coverage();
   const float w = static_cast<float>(pixels->width), h = static_cast<float>(pixels->height);
   if (!(uvRect == Rect{0, 0, 1, 1}))
     q.source = {uvRect.x * w, (1 - uvRect.y - uvRect.height) * h, uvRect.width * w, uvRect.height * h};

@@ -237,8 +237,12 @@ void RenderSystem::DrawCamera(Camera& camera, const FrameIndex& index) {
     scratch_ = target;
     drawInto = &scratch_;
   }
+  // A render texture drawn by this camera alone keeps track of where it holds anything.
+  TileMask* coverage = camera.targetTexture ? &camera.targetTexture->TargetCoverage() : nullptr;
+  if (coverage && !filters.empty()) coverage->SetAll(target.width, target.height);
   {
     Painter p(renderer_, *drawInto);
+    if (coverage && filters.empty()) p.TrackCoverage(coverage);
     if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox)
       p.Clear(camera.backgroundColor);
     DrawContext ctx{renderer_, p, camera.WorldToTarget(drawInto->width, drawInto->height), 1, &camera};

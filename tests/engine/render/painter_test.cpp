@@ -736,6 +736,94 @@ TEST(Painter, WaitingClearsEndAsIfWrittenAtOnce) {
   EXPECT_EQ(dark.At(1, 1), Argb(255, 90, 0, 0));
 }
 
+// A layer cleared to transparent and drawn again every frame, as a template
+// camera's texture is: with its mask kept, the clear writes only the tiles a
+// draw touched and the layer's composite draws only those. Each way of
+// drawing moves between frames, so a tile a draw forgot to mark keeps its
+// old pixels (in the layer) or loses its new ones (in the composite).
+TEST(Painter, ATrackedLayerAndItsCompositeEqualAnUntrackedOne) {
+  const ImagePtr photo = Share(Photo(40, 30, 3));
+  const ImagePtr sprite = Share(Solid(6, 6, Argb(200, 200, 100, 0)));
+  using Draw = std::function<void(Painter&, int frame)>;
+  struct Case {
+    const char* name;
+    Draw draw;
+  };
+  const Case cases[] = {
+      {"a picture at scale one", [&](Painter& p, int f) { p.DrawImage(photo, At(10 + 40 * f, 20, 40, 30)); }},
+      {"a picture scaled", [&](Painter& p, int f) { p.DrawImage(photo, At(5 + 50 * f, 60, 70, 52)); }},
+      {"a picture turned",
+       [&](Painter& p, int f) {
+         Quad q = At(0, 0, 40, 30);
+         q.pivot = {0.5f, 0.5f};
+         q.transform = Affine::Translate(40 + 60 * f, 100) * Affine::Rotate(10 + f);
+         p.DrawImage(photo, q);
+       }},
+      {"a translucent fill", [&](Painter& p, int f) { p.FillRect(At(3 + 70 * f, 5, 33, 20), {0.2f, 0.9f, 0.4f, 0.6f}); }},
+      {"a radial fill",
+       [&](Painter& p, int f) {
+         DrawOptions o;
+         o.fill = Fill{FillMethod::Radial360, 0.6f, 0, true};
+         p.DrawImage(photo, At(20 + 80 * f, 150, 40, 30), o);
+       }},
+      {"particles",
+       [&](Painter& p, int f) {
+         const Particle dots[] = {{{float(20 + 90 * f), 30}, 6}, {{float(150 - 90 * f), 170}, 6}};
+         ParticleStyle style;
+         style.blend = BlendMode::Normal;
+         p.DrawParticles(dots, sprite, style);
+       }},
+      {"a line",
+       [&](Painter& p, int f) {
+         const Vec2 points[] = {{float(10 + 100 * f), 10}, {float(40 + 100 * f), 170}};
+         LineStyle style;
+         style.width = 3;
+         p.DrawLine(points, style);
+       }},
+      {"pixels written through Target()", [&](Painter& p, int f) { p.Target().Row(7 + 100 * f)[150 - 120 * f] = 0xffffffffu; }},
+  };
+  for (const Case& c : cases) {
+    Renderer2D tracked, plain;
+    TileMask mask;
+    mask.SetNone(180, 190);
+    Image layer(180, 190), reference(180, 190);
+    for (int frame = 0; frame < 2; ++frame) {
+      {
+        Painter p(tracked, layer);
+        p.TrackCoverage(&mask);
+        p.Clear({0, 0, 0, 0});
+        c.draw(p, frame);
+      }
+      {
+        Painter p(plain, reference);
+        p.Clear({0, 0, 0, 0});
+        c.draw(p, frame);
+      }
+      ASSERT_EQ(MaxDiff(layer, reference), 0) << c.name << ", frame " << frame;
+      Image over = Photo(180, 190, 9), expected = over;
+      DrawOptions known;
+      known.coverage = &mask;
+      Painter(tracked, over).DrawImage(layer, At(0, 0, 180, 190), known);
+      Painter(plain, expected).DrawImage(reference, At(0, 0, 180, 190));
+      ASSERT_EQ(MaxDiff(over, expected), 0) << c.name << ", frame " << frame;
+    }
+  }
+  // A small draw leaves most of the mask unmarked: the clear has less to do.
+  Renderer2D r;
+  TileMask mask;
+  mask.SetNone(180, 190);
+  Image layer(180, 190);
+  {
+    Painter p(r, layer);
+    p.TrackCoverage(&mask);
+    p.Clear({0, 0, 0, 0});
+    p.DrawImage(photo, At(0, 0, 40, 30));
+  }
+  int area = 0;
+  for (const TileMask::Box& b : mask.Boxes({0, 0, 180, 190})) area += (b.x1 - b.x0) * (b.y1 - b.y0);
+  EXPECT_EQ(area, 48 * 32);
+}
+
 // A faded photo drawn smaller is fetched a few rows at a time: taller than
 // that, it must still equal pixman's own filter under the same fade.
 TEST(Painter, FadedReducedPhotoMatchesPixmansOwnFilter) {
