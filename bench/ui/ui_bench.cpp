@@ -40,6 +40,7 @@ enum Part : unsigned {
   kParticles = 64,
   kCollage = 128,  // six photos instead of one, and 300 particles
   kRecolour = 256,  // the lyrics change colour every frame, as on every beat
+  kPulse = 512,     // the lyrics swell on every beat and settle, as a beat-synchronised scale does
   kFrameA = kPhoto | kTone | kTheme | kGradient | kLyrics | kParticles,
   kFrameB = kFrameA | kTurning,
   kHeavy = kCollage | kLyrics | kParticles,
@@ -186,6 +187,12 @@ class Screen720 {
     }
     if (parts_ & kRecolour)
       for (Text* t : lyrics_) t->color = {1, 0.5f + 0.5f * static_cast<float>(frame_ % 2), 0.8f, 1};
+    if (parts_ & kPulse) {
+      // Two beats a second: 1.07 at the beat, back towards 1 by a quarter a
+      // frame, so the drawn scale crosses the text's 1/8 render step and back.
+      const float s = 1.0f + 0.07f * std::pow(0.78f, static_cast<float>(frame_ % 15));
+      for (Text* t : lyrics_) t->rectTransform()->localScale = {s, s, 1};
+    }
     for (size_t i = 0; i < collage_.size(); ++i) {
       const float t = frame_ / 30.0f + static_cast<float>(i);
       collage_[i]->localEulerAngles = {0, 0, 8 * std::sin(t * 1.7f)};
@@ -232,6 +239,7 @@ void BM_SceneThemeWithGradient(benchmark::State& s) { RunScreen(s, kTheme | kGra
 void BM_SceneFourLyrics(benchmark::State& s) { RunScreen(s, kLyrics); }
 void BM_SceneParticles200(benchmark::State& s) { RunScreen(s, kParticles); }
 void BM_SceneFourLyricsRecoloured(benchmark::State& s) { RunScreen(s, kLyrics | kRecolour); }
+void BM_SceneFourLyricsPulsing(benchmark::State& s) { RunScreen(s, kLyrics | kPulse); }
 void BM_SceneFrameA_PhotoScales(benchmark::State& s) { RunScreen(s, kFrameA); }
 void BM_SceneFrameB_PhotoTurns(benchmark::State& s) { RunScreen(s, kFrameB); }
 void BM_SceneHeavy(benchmark::State& s) { RunScreen(s, kHeavy); }
@@ -245,6 +253,7 @@ BENCHMARK(BM_SceneThemeWithGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFourLyrics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneParticles200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFourLyricsRecoloured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFourLyricsPulsing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFrameA_PhotoScales)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFrameB_PhotoTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneHeavy)->Unit(benchmark::kMillisecond);

@@ -64,6 +64,19 @@ TEST_F(TextTest, LaysOutAgainOnlyWhenTextOrLayoutChanges) {
   EXPECT_EQ(t->Block().LayoutCount(), 3);
 }
 
+// A line swelling on every beat crosses a render-scale step and back; each
+// side is laid out once, not once a beat.
+TEST_F(TextTest, APulseAcrossARenderScaleStepLaysOutEachSideOnce) {
+  Text* t = MakeText("Sing along tonight");
+  t->gameObject().AddComponent<Outline>();
+  for (int beat = 0; beat < 4; ++beat)
+    for (float s : {1.07f, 1.05f, 1.02f, 1.0f}) {
+      t->rectTransform()->localScale = {s, s, 1};
+      engine->Frame();
+    }
+  EXPECT_EQ(t->Block().LayoutCount(), 2);
+}
+
 TEST_F(TextTest, AnOverlongTextIsCutWithOneWarning) {
   LogCapture problems(LogCapture::Kind::Problems);
   Text* t = MakeText(std::string(100000, 'a'));
