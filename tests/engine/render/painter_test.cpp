@@ -806,6 +806,12 @@ TEST(Painter, ATrackedLayerAndItsCompositeEqualAnUntrackedOne) {
       Painter(tracked, over).DrawImage(layer, At(0, 0, 180, 190), known);
       Painter(plain, expected).DrawImage(reference, At(0, 0, 180, 190));
       ASSERT_EQ(MaxDiff(over, expected), 0) << c.name << ", frame " << frame;
+      // A part of it, elsewhere (a raw image's UV rectangle).
+      Quad part = At(5, 9, 150, 170);
+      part.source = {13, 7, 150, 170};
+      Painter(tracked, over).DrawImage(layer, part, known);
+      Painter(plain, expected).DrawImage(reference, part);
+      ASSERT_EQ(MaxDiff(over, expected), 0) << c.name << ", a part, frame " << frame;
     }
   }
   // A small draw leaves most of the mask unmarked: the clear has less to do.
