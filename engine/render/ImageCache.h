@@ -55,7 +55,11 @@ class ImageCache {
   void Clear() { entries_.clear(); }
   int maxIdleFrames = 30;
   size_t maxBytes = size_t(256) << 20;
-  size_t maxHeldScaledBytes = size_t(64) << 20;
+  // A full-screen photo's copy is 3.5 MB and a beat pulse draws a dozen
+  // sizes or more; past the budget a draw filters again (a few ms a full
+  // screen). 16 MB keeps four: an export costs a few per cent more CPU and
+  // holds 45 MB less than with all of a pulse's sizes held.
+  size_t maxHeldScaledBytes = size_t(16) << 20;
 
  private:
   struct Entry {

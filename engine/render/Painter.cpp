@@ -119,8 +119,9 @@ struct FilterParams {
 // Bilinear down to three-quarter size; below that a box filter, so strong
 // reductions average their pixels instead of skipping them. The box
 // filter's parameters, none where bilinear serves.
+bool Reduces(double scaleX, double scaleY) { return scaleX < 0.75 || scaleY < 0.75; }
 void BoxParams(double scaleX, double scaleY, FilterParams& out) {
-  if (scaleX >= 0.75 && scaleY >= 0.75) return;
+  if (!Reduces(scaleX, scaleY)) return;
   out.data = pixman_filter_create_separable_convolution(
       &out.count, pixman_double_to_fixed(std::max(1.0, 1.0 / scaleX)),
       pixman_double_to_fixed(std::max(1.0, 1.0 / scaleY)), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
@@ -627,8 +628,10 @@ Image Painter::RadialMask(const Quad& quad, const Placement& p, const Fill& radi
 // (drawn directly) and later ones (from the copy) match. Null until the same
 // scale repeats, and for draws that gain nothing from it. Only the part on
 // the target is made: a picture pulsing with the beat reaches past the
-// screen's edges at every size but its rest.
-ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
+// screen's edges at every size but its rest. Past the budget a draw that
+// `drawsDirect` (the box filter writing the target itself) takes no copy:
+// making one for the draw would only add a blit.
+ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p, bool drawsDirect) {
   if (!p.axisAligned || p.integerBlit || !source.shared) return nullptr;
   const Box& qb = p.quadBox;
   if (double(qb.x1 - qb.x0) * (qb.y1 - qb.y0) > 4.0 * target_.width * target_.height) return nullptr;
@@ -646,6 +649,10 @@ ImagePtr Painter::ScaledCopy(const Source& source, const Placement& p) {
   if (!scaled && cache.Repeats(key, source.shared)) {
     const size_t bytes = size_t(w) * h * 4;
     const bool hold = cache.HoldsScaled(bytes);
+    if (!hold && drawsDirect) {
+      cache.Remade(key, source.shared, bytes);
+      return nullptr;
+    }
     // Both ways write every pixel, so a reused picture needs no clearing.
     std::shared_ptr<Image> made = hold ? std::make_shared<Image>(w, h) : renderer_.Scratch(w, h);
     FilterParams box;
@@ -860,7 +867,10 @@ void Painter::Compose(const Source& source, const Quad& quad, Color tint, BlendM
     ComposePixman(source, p, nullptr, tint, blend, &mask);
     return;
   }
-  const ImagePtr scaled = ScaledCopy(source, p);
+  // An opaque, unfaded picture drawn smaller is the box filter's result as it stands.
+  const bool drawsDirect = blend == BlendMode::Normal && tint.IsWhite() && tint.a >= 1 && p.axisAligned &&
+                           Reduces(p.m.xx, p.m.yy) && source.shared && renderer_.Opaque(source.shared);
+  const ImagePtr scaled = ScaledCopy(source, p, drawsDirect);
   if (ComposeBilinear(source, p, scaled, tint, blend)) return;
   ComposePixman(source, p, scaled, tint, blend, nullptr, coverage);
 }

@@ -167,7 +167,7 @@ class Painter {
                const TileMask* coverage = nullptr);
   bool Place(const Image& image, const Quad& quad, Placement& p) const;
   Image RadialMask(const Quad& quad, const Placement& p, const Fill& radial, Color tint);
-  ImagePtr ScaledCopy(const Source& source, const Placement& p);
+  ImagePtr ScaledCopy(const Source& source, const Placement& p, bool drawsDirect);
   bool ComposeBilinear(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint, BlendMode blend);
   void ComposePixman(const Source& source, const Placement& p, const ImagePtr& scaled, Color tint, BlendMode blend,
                      const Image* radialMask, const TileMask* coverage = nullptr);

@@ -119,28 +119,30 @@ TEST(Painter, RepeatedScaleDrawsTheSameFromItsCachedCopy) {
 }
 
 // A pulsing picture is drawn at a few sizes over and over. Copies past the
-// budget are made again for each draw instead of held, and every frame comes
-// out as it does with all of them held, faded or not.
+// budget are made again for each draw (or, opaque and reduced, not made at
+// all) instead of held, and every frame comes out as it does with all of them
+// held, faded or not, enlarged or reduced.
 TEST(Painter, PreScaledCopiesPastTheirBudgetAreRemadeWithTheSamePixels) {
-  const ImagePtr photo = Share(Photo(64, 48, 5));
   const float pulse[] = {1.0f, 1.02f, 1.05f, 1.02f};
-  for (float alpha : {1.0f, 0.6f}) {
-    Renderer2D held, bounded;
-    bounded.Cache().maxHeldScaledBytes = size_t(66) * 50 * 4;  // about one copy
-    for (int frame = 0; frame < 12; ++frame) {
-      const float s = pulse[frame % 4];
-      Image a = Solid(100, 80, Argb(255, 20, 30, 40)), b = a;
-      DrawOptions o;
-      o.tint = {1, 1, 1, alpha};
-      Painter(held, a).DrawImage(photo, At(3.25f, 7.5f, 64 * s, 48 * s), o);
-      Painter(bounded, b).DrawImage(photo, At(3.25f, 7.5f, 64 * s, 48 * s), o);
-      ASSERT_EQ(MaxDiff(a, b), 0) << "alpha " << alpha << ", frame " << frame;
-      held.EndFrame();
-      bounded.EndFrame();
+  for (int side : {64, 96})
+    for (float alpha : {1.0f, 0.6f}) {
+      const ImagePtr photo = Share(Photo(side, side * 3 / 4, 5));
+      Renderer2D held, bounded;
+      bounded.Cache().maxHeldScaledBytes = size_t(66) * 50 * 4;  // about one copy
+      for (int frame = 0; frame < 12; ++frame) {
+        const float s = pulse[frame % 4];
+        Image a = Solid(100, 80, Argb(255, 20, 30, 40)), b = a;
+        DrawOptions o;
+        o.tint = {1, 1, 1, alpha};
+        Painter(held, a).DrawImage(photo, At(3.25f, 7.5f, 64 * s, 48 * s), o);
+        Painter(bounded, b).DrawImage(photo, At(3.25f, 7.5f, 64 * s, 48 * s), o);
+        ASSERT_EQ(MaxDiff(a, b), 0) << "side " << side << ", alpha " << alpha << ", frame " << frame;
+        held.EndFrame();
+        bounded.EndFrame();
+      }
+      EXPECT_GT(held.Cache().Bytes(), bounded.Cache().maxHeldScaledBytes);
+      EXPECT_LE(bounded.Cache().Bytes(), bounded.Cache().maxHeldScaledBytes);
     }
-    EXPECT_GT(held.Cache().Bytes(), bounded.Cache().maxHeldScaledBytes);
-    EXPECT_LE(bounded.Cache().Bytes(), bounded.Cache().maxHeldScaledBytes);
-  }
 }
 
 // A picture pulsing past the target's edges, box-filtered or bilinear, faded
