@@ -198,6 +198,27 @@ QUIB_AVX2 void PaintFour(const Sampler s, const Tap* t, uint32_t* out, const uin
   PaintFourWords(_mm256_packs_epi32(even, odd), out, f, tinted, additive);
 }
 
+// Eight pixels straight from a crop row onto the target, as PaintFourWords
+// paints four: unpacked by halves of each lane (0 1 | 4 5 and 2 3 | 6 7),
+// packed back in order. Eight zero pixels leave the target as it was.
+QUIB_AVX2 inline void PaintEight(const uint32_t* from, uint32_t* out, __m256i factors, bool tinted, bool additive) {
+  const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  if (_mm256_testz_si256(src, src)) return;
+  const __m256i zero = _mm256_setzero_si256(), c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+  const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+  auto paint = [&](__m256i p, __m256i d) QUIB_AVX2 {
+    if (tinted) p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, factors), c128), 8);
+    if (additive) return _mm256_adds_epu16(p, d);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xff), 0xff);
+    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)), c128);
+    k = _mm256_srli_epi16(_mm256_add_epi16(k, _mm256_srli_epi16(k, 8)), 8);
+    return _mm256_add_epi16(p, k);
+  };
+  const __m256i lo = paint(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+  const __m256i hi = paint(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+}
+
 // A whole-pixel shift a row at a time: pixels whose taps lie inside the
 // crop go four at a time straight from its rows, the rest as the general
 // loop paints them. Kept in one AVX2 function so the painting inlines.
@@ -209,6 +230,9 @@ QUIB_AVX2 void ShiftRows(const Sampler s, int dx, int dy, Image& target, int x0,
   auto one = [&](int x, int v, uint32_t* out) {
     PaintOne(s, TapAt(int64_t(x + dx) * 65536, int64_t(v) * 65536), out, factors, tinted, paint.additive);
   };
+  const uint16_t* f = paint.factors;
+  const __m256i factors8 = _mm256_setr_epi16(f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3],
+                                             f[0], f[1], f[2], f[3]);
   for (int y = y0; y < y1; ++y) {
     const int v = y + dy;
     uint32_t* out = target.Row(y);
@@ -218,6 +242,7 @@ QUIB_AVX2 void ShiftRows(const Sampler s, int dx, int dy, Image& target, int x0,
     int x = x0;
     for (; x < a; ++x) one(x, v, out + x);
     const uint32_t* from = rowInside ? s.Row(v) + dx : nullptr;
+    for (; x + 8 <= b; x += 8) PaintEight(from + x, out + x, factors8, tinted, paint.additive);
     for (; x + 4 <= b; x += 4)
       PaintFourWords(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x))), out + x,
                      paint.factors, tinted, paint.additive);

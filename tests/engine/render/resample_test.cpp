@@ -124,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Draws, BilinearCases,
 // pixel takes the same taps through the sampling.
 TEST(BilinearShortcuts, DrawExactlyWhatTheSamplingDraws) {
   const Image sprite = Sprite(37, 29);
+  // Runs of clear pixels, as a vignette's middle: whole groups of them leave the target be.
+  Image holes = sprite;
+  for (int y = 0; y < holes.height; ++y)
+    for (int x = 0; x < holes.width; ++x)
+      if ((x + y / 4) % 19 < 11) holes.Row(y)[x] = 0;
   const Image white = Solid(41, 33, Argb(255, 255, 255, 255));
   const Image background = Solid(53, 47, Argb(255, 60, 90, 120));
   const Affine turned = (Affine::Translate(26, 23) * Affine::Rotate(-4) * Affine::Translate(-20.5, -16.5)).Inverse();
@@ -133,6 +138,7 @@ TEST(BilinearShortcuts, DrawExactlyWhatTheSamplingDraws) {
     Affine shortcut, sampled;
     bool uniform;
   } draws[] = {{"shift", sprite, Affine::Translate(-7, -9), Affine::Translate(-7 + 1e-6, -9 - 1e-6), false},
+               {"shift with holes", holes, Affine::Translate(-7, -9), Affine::Translate(-7 + 1e-6, -9 - 1e-6), false},
                {"uniform", white, turned, turned, true}};
   const struct {
     Color tint;
