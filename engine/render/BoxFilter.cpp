@@ -140,6 +140,64 @@ __attribute__((target("avx2"))) void AcrossRow(const uint8_t* row, int width, co
   }
 }
 
+// Four-tap columns two at a time, one in each half of the register, with the
+// pairs' weights laid out beforehand (`pairWeights`: per pair of columns, the
+// first two taps' weights of both, then the last two's).
+std::vector<int32_t> PairWeights(const Axis& x, int n) {
+  std::vector<int32_t> out(size_t((n + 1) / 2) * 16, 0);
+  for (int k = 0; k < n; ++k) {
+    const int16_t* w = x.At(k);
+    int32_t* to = out.data() + size_t(k / 2) * 16 + (k % 2) * 4;
+    for (int half = 0; half < 2; ++half) {
+      int32_t pair;
+      std::memcpy(&pair, w + 2 * half, 4);
+      std::fill(to + half * 8, to + half * 8 + 4, pair);
+    }
+  }
+  return out;
+}
+
+__attribute__((target("avx2"))) void AcrossRowPairs(const uint8_t* row, int width, const Axis& x,
+                                                    const int32_t* pairWeights, int n, int16_t* out) {
+  const __m256i firstPair = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+  const __m256i secondPair = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
+  const __m256i round = _mm256_set1_epi32(1 << (kRowShift - 1));
+  const __m128i round4 = _mm_set1_epi32(1 << (kRowShift - 1));
+  auto one = [&](int k) __attribute__((target("avx2"))) {
+    const int first = x.first[k];
+    if (first < 0 || first + 4 > width) {
+      AcrossOne(row, width, x, k, out);
+      return;
+    }
+    const __m128i sum = _mm_srai_epi32(_mm_add_epi32(AcrossFour(row + first * 4, x.At(k)), round4), kRowShift);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 4), _mm_packs_epi32(sum, sum));
+  };
+  int k = 0;
+  for (; k + 2 <= n; k += 2) {
+    const int a = x.first[k], b = x.first[k + 1];
+    if (a < 0 || b < 0 || a + 4 > width || b + 4 > width) {
+      one(k);
+      one(k + 1);
+      continue;
+    }
+    const __m256i px = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + a * 4))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b * 4)), 1);
+    const int32_t* w = pairWeights + size_t(k / 2) * 16;
+    __m256i sum = _mm256_add_epi32(
+        _mm256_madd_epi16(_mm256_shuffle_epi8(px, firstPair), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))),
+        _mm256_madd_epi16(_mm256_shuffle_epi8(px, secondPair),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8))));
+    sum = _mm256_srai_epi32(_mm256_add_epi32(sum, round), kRowShift);
+    // Each half packs its column's four sums; the permute puts the two side by side.
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sum, sum), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), _mm256_castsi256_si128(words));
+  }
+  if (k < n) one(k);
+}
+
 // Four pixels (sixteen channel sums) a step, two rows a multiply-add.
 template <int Taps>
 __attribute__((target("avx2"))) void DownRow(const int16_t* const* rows, const int16_t* w, int taps, int channels,
@@ -205,6 +263,9 @@ bool Fetch(const BoxFilterSource& src, const pixman_transform_t& t, const pixman
   across.SetUp(xs.data(), w, s.xBits, s.cw, s.xKernels);
   down.SetUp(ys.data(), h, s.yBits, s.ch, s.yKernels);
   const int channels = w * 4;
+#if defined(QUIB_BOX_SIMD)
+  const std::vector<int32_t> pairWeights = vector && across.stride == 4 ? PairWeights(across, w) : std::vector<int32_t>();
+#endif
   thread_local std::vector<int16_t> sums;
   std::vector<const int16_t*> rows(s.ch);
   auto clampRow = [&](int y) { return std::clamp(y, 0, src.height - 1); };
@@ -221,7 +282,7 @@ bool Fetch(const BoxFilterSource& src, const pixman_transform_t& t, const pixman
 #if defined(QUIB_BOX_SIMD)
       if (vector) {
         if (across.stride == 4)
-          AcrossRow<4>(row, src.width, across, w, to);
+          AcrossRowPairs(row, src.width, across, pairWeights.data(), w, to);
         else
           AcrossRow<0>(row, src.width, across, w, to);
         continue;
