@@ -26,6 +26,7 @@ extern "C" {
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/view/RenderSystem.h"
+#include "export/SongMemory.h"
 #include "platform/recorder/FixedClock.h"
 #include "platform/recorder/Mp4Recorder.h"
 
@@ -124,7 +125,7 @@ int RunSceneRenderVideo(const VideoRenderOptions& o, std::ostream& err) {
     rs.height = engine::Screen::height();
     rs.sampleRate = audio.listener().Format().sampleRate;
     rs.channels = audio.listener().Format().channels;
-    rs.heldSongBytes = song->clip->Bytes();
+    quib::LeaveRoomForSong(*song->clip, rs, render.renderer().Cache());
     rs.cacheDir = cache;
     platform::Mp4Recorder recorder(rs, std::make_shared<platform::FixedClock>());
 

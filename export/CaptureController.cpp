@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/AsyncOperation.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/view/RenderSystem.h"
+#include "export/SongMemory.h"
 #include "export/VideoFile.h"
 #include "platform/android/JavaClass.h"
 #include "platform/android/JavaValue.h"
@@ -121,12 +121,12 @@ void CaptureController::StartCapturing() {
     settings.channels = format.channels;
     settings.videoBitRate = 5909760;
     settings.keyFrameInterval = 3;
-    if (recordableAudio && recordableAudio->clip && recordableAudio->clip->clip)
-      settings.heldSongBytes = recordableAudio->clip->clip->Bytes();
     settings.cacheDir = engine::Application::temporaryCachePath();
     if (settings.cacheDir.empty()) throw std::runtime_error("the run has no cache folder to record into");
     engine::RenderSystem* render = engine::RenderSystem::Current();
     if (!render) throw std::runtime_error("nothing draws the scene, so there is no picture to record");
+    if (recordableAudio && recordableAudio->clip && recordableAudio->clip->clip)
+      LeaveRoomForSong(*recordableAudio->clip->clip, settings, render->renderer().Cache());
 
     // Stamped by count, not by the wall: an export never drops a frame, however
     // slow the machine.

@@ -59,7 +59,8 @@ class ImageCache {
   // sizes or more; past the budget a draw filters again (a few ms a full
   // screen). 16 MB keeps four: an export costs a few per cent more CPU and
   // holds 45 MB less than with all of a pulse's sizes held.
-  size_t maxHeldScaledBytes = size_t(16) << 20;
+  static constexpr size_t kDefaultHeldScaledBytes = size_t(16) << 20;
+  size_t maxHeldScaledBytes = kDefaultHeldScaledBytes;
 
  private:
   struct Entry {
