@@ -411,6 +411,14 @@ void Painter::FillRect(const Quad& quad, Color color, const DrawOptions& options
     Settle();
     BeforePixman();
     Marked(box.x0, box.y0, box.x1, box.y1);
+    // Pixman's 8-bit pixel of the colour, drawn by our wider loop (a flash over the whole screen).
+    const uint32_t pixel = uint32_t(pc.alpha >> 8) << 24 | uint32_t(pc.red >> 8) << 16 | uint32_t(pc.green >> 8) << 8 |
+                           uint32_t(pc.blue >> 8);
+    if (o.blend == BlendMode::Normal && BestBilinearPath() == BilinearPath::Avx2) {
+      ForBands(double(box.x1 - box.x0) * (box.y1 - box.y0) >= 65536 ? renderer_.Bands() : nullptr, box.y0, box.y1,
+               64, [&](int y0, int y1) { OverSolid(target_, box.x0, y0, box.x1, y1, pixel); });
+      return;
+    }
     PixmanRef solid(pixman_image_create_solid_fill(&pc));
     pixman_image_composite32(PixmanOp(o.blend), solid.get(), nullptr, pixmanTarget_, 0, 0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
                              box.y1 - box.y0);

@@ -334,12 +334,52 @@ bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cro
   return true;
 }
 
+namespace {
+
+QUIB_AVX2 void OverSolidRows(Image& target, int x0, int y0, int x1, int y1, uint32_t pixel) {
+  const __m256i zero = _mm256_setzero_si256(), c128 = _mm256_set1_epi16(128);
+  const __m256i words = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(pixel)), zero);
+  const uint32_t keep = 255 - (pixel >> 24);
+  const __m256i k255 = _mm256_set1_epi16(short(keep));
+  auto under = [&](__m256i d) QUIB_AVX2 {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, k255), c128);
+    return _mm256_add_epi16(words, _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8));
+  };
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* row = target.Row(y);
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+      const __m256i out = _mm256_packus_epi16(under(_mm256_unpacklo_epi8(d, zero)), under(_mm256_unpackhi_epi8(d, zero)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
+    }
+    for (; x < x1; ++x) {
+      uint32_t out = 0;
+      for (int c = 0; c < 32; c += 8) {
+        const uint32_t t = (row[x] >> c & 0xff) * keep + 128;
+        out |= std::min<uint32_t>(255, (pixel >> c & 0xff) + ((t + (t >> 8)) >> 8)) << c;
+      }
+      row[x] = out;
+    }
+  }
+}
+
+}  // namespace
+
+bool OverSolid(Image& target, int x0, int y0, int x1, int y1, uint32_t pixel) {
+  if (BestBilinearPath() != BilinearPath::Avx2) return false;
+  OverSolidRows(target, x0, y0, x1, y1, pixel);
+  return true;
+}
+
 #else
 
 bool BlendBilinear(const Image&, int, int, int, int, const Affine&, Image&, int, int, int, int, const BilinearPaint&,
                    BilinearPath) {
   return false;
 }
+
+bool OverSolid(Image&, int, int, int, int, uint32_t) { return false; }
 
 #endif
 

@@ -43,4 +43,9 @@ bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cro
                    Image& target, int x0, int y0, int x1, int y1, const BilinearPaint& paint = {},
                    BilinearPath path = BestBilinearPath());
 
+// A premultiplied pixel "over" the box [x0, x1) × [y0, y1) of the target,
+// rounded as pixman's solid fill is: each channel pixel + d × (255 − alpha)
+// / 255. False, drawing nothing, without AVX2.
+bool OverSolid(Image& target, int x0, int y0, int x1, int y1, uint32_t pixel);
+
 }  // namespace engine

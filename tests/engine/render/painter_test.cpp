@@ -832,6 +832,30 @@ TEST(Painter, ATrackedLayerAndItsCompositeEqualAnUntrackedOne) {
   EXPECT_EQ(area, 48 * 32);
 }
 
+// Translucent fills (a flash over the screen) are drawn by our own loop:
+// every pixel as pixman's solid "over" gives it, across widths that end
+// inside a step of the loop and colours from nearly clear to opaque.
+TEST(Painter, FillsOverTheTargetMatchPixmansOwn) {
+  const Color colours[] = {{1, 1, 1, 0.004f}, {1, 1, 1, 0.3f}, {0.2f, 0.7f, 0.9f, 0.55f}, {1, 0, 0.5f, 1}, {0, 0, 0, 0.8f}};
+  const int widths[] = {1, 7, 8, 9, 23, 61};
+  for (const Color& c : colours)
+    for (int w : widths) {
+      Renderer2D r;
+      const Image under = Photo(70, 40, 5);
+      Image ours = under, theirs = under;
+      Painter(r, ours).FillRect(At(3, 2, float(w), 31), c);
+      pixman_color_t pc{uint16_t(std::lround(c.r * c.a * 65535)), uint16_t(std::lround(c.g * c.a * 65535)),
+                        uint16_t(std::lround(c.b * c.a * 65535)), uint16_t(std::lround(c.a * 65535))};
+      pixman_image_t* solid = pixman_image_create_solid_fill(&pc);
+      pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, theirs.width, theirs.height,
+                                                     reinterpret_cast<uint32_t*>(theirs.pixels.data()), theirs.stride);
+      pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0, 0, 0, 3, 2, w, 31);
+      pixman_image_unref(solid);
+      pixman_image_unref(dst);
+      EXPECT_EQ(MaxDiff(ours, theirs), 0) << "alpha " << c.a << " width " << w;
+    }
+}
+
 // A faded photo drawn smaller is fetched a few rows at a time: taller than
 // that, it must still equal pixman's own filter under the same fade.
 TEST(Painter, FadedReducedPhotoMatchesPixmansOwnFilter) {
