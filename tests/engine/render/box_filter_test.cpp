@@ -37,13 +37,14 @@ struct Case {
   double offsetX, offsetY;  // where the source's origin lands, in target pixels
   int iterX, iterY;         // the composite's first source coordinates
   int w, h;                 // pixels fetched
+  int srcW = 97, srcH = 61;  // the picture's size
 };
 
 class BoxFilterCases : public testing::TestWithParam<Case> {};
 
 TEST_P(BoxFilterCases, GivesPixmansPixels) {
   const Case& c = GetParam();
-  const Image src = Busy(97, 61);
+  const Image src = Busy(c.srcW, c.srcH);
   pixman_transform_t t;
   pixman_transform_init_identity(&t);
   t.matrix[0][0] = pixman_double_to_fixed(1 / c.scaleX);
@@ -101,7 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A band of a larger draw: the composite starts inside the picture.
         Case{"Band", 0.6, 0.6, -10.3, -20.6, 7, 11, 41, 9},
         // Fetches reaching far past the picture repeat its edge.
-        Case{"PastTheEdges", 0.6, 0.6, 20, 15, -5, -4, 90, 60}),
+        Case{"PastTheEdges", 0.6, 0.6, 20, 15, -5, -4, 90, 60},
+        // Either side of the reduction the filter takes over at, odd widths left over.
+        Case{"JustUnderThreshold", 0.749, 0.746, -0.3, 0.2, 0, 0, 73, 45},
+        Case{"OddFetchWidths", 0.7, 0.55, 0.5, 0.5, 3, 1, 33, 7},
+        // Pictures smaller than the taps: every fetch reaches past an edge.
+        Case{"TinyPicture", 0.5, 0.6, 0, 0, 0, 0, 9, 5, 3, 2},
+        Case{"OnePixel", 0.7, 0.7, 0.4, 0, -1, 0, 4, 3, 1, 1},
+        Case{"ThinStrip", 0.3, 0.7, 0, 0, 0, 0, 17, 1, 61, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A faded draw composites the fetched pixels with pixman: over a busy
