@@ -217,7 +217,7 @@ class Driver {
         const std::string call = it->get<std::string>();
         const Json args = j.value("args", Json::array());
         if (call == "QuibVideoSaved" && !args.empty() && args[0].is_string()) saved_ = args[0].get<std::string>();
-        if (call == "QuibSavedFailed") failure_ = "the app could not save the video (run with --log to see why)";
+        if (call == "QuibSavedFailed") failure_ = "the app could not save the video";
         if (call == "QuibShareActivity" && !args.empty() && args[0].is_string())
           sharedVideo_ = args[0].get<std::string>();
       }
@@ -412,6 +412,37 @@ class Driver {
   std::chrono::steady_clock::time_point started_;
 };
 
+// The app's error lines of the run, the last few, so a failed render says why
+// without --log. Lines come from any of the app's threads.
+class ErrorLines {
+ public:
+  ErrorLines()
+      : token_(engine::Log::AddSink([this](std::string_view line) {
+          if (line.find("rror") == std::string_view::npos && !line.starts_with("LoadMusic EX")) return;
+          std::lock_guard lock(mutex_);
+          lines_.emplace_back(line);
+          if (lines_.size() > kKept) lines_.pop_front();
+        })) {}
+  ~ErrorLines() { engine::Log::RemoveSink(token_); }
+  ErrorLines(const ErrorLines&) = delete;
+  ErrorLines& operator=(const ErrorLines&) = delete;
+
+  // The failure followed by what the app logged about it.
+  std::string Explain(const std::string& failure) const {
+    std::lock_guard lock(mutex_);
+    if (lines_.empty()) return failure + " (the app logged no error; run with --log to see all it did)";
+    std::string text = failure + "; the app logged:";
+    for (auto& line : lines_) text += "\n  " + line;
+    return text;
+  }
+
+ private:
+  static constexpr size_t kKept = 5;
+  mutable std::mutex mutex_;
+  std::deque<std::string> lines_;
+  int token_;
+};
+
 std::vector<std::string> SplitPhotos(const std::string& list) {
   std::vector<std::string> photos;
   std::string part;
@@ -500,7 +531,8 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     HostOptions o;
     o.scenesDir = scenes.empty() ? DefaultScenesDir() : scenes;
     o.videoDir = fs::absolute(output->Path()).parent_path().string();
-    o.log = log;
+    // The app logs always, so a failure can say why; stderr shows it with --log.
+    o.log = true;
     o.cacheDir = cacheDir;
     o.localTime = start;
     // No ad ever fills: the user watches none.
@@ -542,6 +574,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // The encoders' own chatter is for --log runs only.
     av_log_set_level(log ? AV_LOG_INFO : AV_LOG_ERROR);
     const bool echo = engine::Log::SetStderr(log);
+    ErrorLines appErrors;
     const int status = RunHost(o, in, hostOut, err);
     engine::Log::SetStderr(echo);
     progress.Done();
@@ -554,9 +587,9 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
       return 128 + InterruptGuard::Signal();
     }
     if (driver.refused()) throw UsageError(driver.failure());
-    if (!driver.failure().empty()) throw std::runtime_error(driver.failure());
+    if (!driver.failure().empty()) throw std::runtime_error(appErrors.Explain(driver.failure()));
     if (status != 0 || video.empty() || !fs::is_regular_file(video))
-      throw std::runtime_error("the app ended without a video");
+      throw std::runtime_error(appErrors.Explain("the app ended without a video"));
     output->Publish(video, [] { return InterruptGuard::Requested(); });
     // The song's container may count an encoder's delay the video does not
     // hold: the length given is the file's own.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -302,6 +303,30 @@ TEST_F(RenderRun, StoppedWhileRecordingLeavesNothing) {
   stopper.join();
   EXPECT_EQ(status, 128 + SIGINT) << e.str();
   EXPECT_NE(e.str().find("nothing was written"), std::string::npos) << e.str();
+  EXPECT_FALSE(fs::exists(out()));
+  EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
+}
+
+// A recorder that cannot write its file (here: past the size a process may
+// write) fails the save; the user is told what the app logged about it, not
+// only that it failed, and nothing is left behind.
+TEST_F(RenderRun, ASaveThatFailsSaysWhy) {
+  auto args = Args(Song(3));
+  args.resize(args.size() - 2);  // no transcript: it would pass the limit too
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 256 * 1024;
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead of ending the process
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::ostringstream o, e;
+  const int status = RunRender(args, o, e);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(status, 1) << e.str();
+  EXPECT_NE(e.str().find("the app could not save the video; the app logged:"), std::string::npos) << e.str();
+  EXPECT_NE(e.str().find("grew past the size this system allows"), std::string::npos) << e.str();
   EXPECT_FALSE(fs::exists(out()));
   EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
 }
