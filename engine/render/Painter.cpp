@@ -838,6 +838,19 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
       run(PixmanOp(blend), mask.get());
       return;
     }
+    if (white && tint.a >= 1 && !opaque && p.integerBlit && BestBilinearPath() == BilinearPath::Avx2) {
+      // A plain copy "over": our eight-pixel loop, pixman's rounding; pixman
+      // reads nothing past the crop, so neither does it.
+      const int dx = srcOffX - p.ix, dy = srcOffY - p.iy;
+      auto over = [&](int x0, int ya, int x1, int yb) {
+        OverPicture(img, dx, dy, target_, std::max(x0, p.ix + dx), std::max(ya, p.iy + dy),
+                    std::min(x1, p.ix + p.iw + dx), std::min(yb, p.iy + p.ih + dy));
+      };
+      if (!partial) return over(box.x0, y0, box.x1, y1);
+      for (const TileMask::Box& b : parts)
+        if (b.y0 < y1 && y0 < b.y1) over(b.x0, std::max(y0, b.y0), b.x1, std::min(y1, b.y1));
+      return;
+    }
     if (white) {
       const PixmanRef mask = tint.a < 1 ? AlphaMask(tint.a) : PixmanRef();
       run(opaque && p.axisAligned && tint.a >= 1 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, mask.get());

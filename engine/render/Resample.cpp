@@ -336,6 +336,18 @@ bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cro
 
 namespace {
 
+// A premultiplied pixel over another, per channel s + d × (255 − alpha) / 255
+// rounded as pixman rounds, saturated.
+uint32_t OverPixel(uint32_t s, uint32_t d) {
+  const uint32_t keep = 255 - (s >> 24);
+  uint32_t out = 0;
+  for (int c = 0; c < 32; c += 8) {
+    const uint32_t t = (d >> c & 0xff) * keep + 128;
+    out |= std::min<uint32_t>(255, (s >> c & 0xff) + ((t + (t >> 8)) >> 8)) << c;
+  }
+  return out;
+}
+
 QUIB_AVX2 void OverSolidRows(Image& target, int x0, int y0, int x1, int y1, uint32_t pixel) {
   const __m256i zero = _mm256_setzero_si256(), c128 = _mm256_set1_epi16(128);
   const __m256i words = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(pixel)), zero);
@@ -353,18 +365,33 @@ QUIB_AVX2 void OverSolidRows(Image& target, int x0, int y0, int x1, int y1, uint
       const __m256i out = _mm256_packus_epi16(under(_mm256_unpacklo_epi8(d, zero)), under(_mm256_unpackhi_epi8(d, zero)));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
     }
-    for (; x < x1; ++x) {
-      uint32_t out = 0;
-      for (int c = 0; c < 32; c += 8) {
-        const uint32_t t = (row[x] >> c & 0xff) * keep + 128;
-        out |= std::min<uint32_t>(255, (pixel >> c & 0xff) + ((t + (t >> 8)) >> 8)) << c;
-      }
-      row[x] = out;
-    }
+    for (; x < x1; ++x) row[x] = OverPixel(pixel, row[x]);
   }
 }
 
 }  // namespace
+
+namespace {
+
+QUIB_AVX2 void OverRows(const Image& source, int dx, int dy, Image& target, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* from = source.Row(y - dy) - dx;
+    uint32_t* row = target.Row(y);
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) PaintEight(from + x, row + x, __m256i{}, false, false);
+    for (; x < x1; ++x) row[x] = OverPixel(from[x], row[x]);
+  }
+}
+
+}  // namespace
+
+bool OverPicture(const Image& source, int dx, int dy, Image& target, int x0, int y0, int x1, int y1) {
+  if (BestBilinearPath() != BilinearPath::Avx2) return false;
+  x0 = std::max(x0, dx), y0 = std::max(y0, dy);
+  x1 = std::min(x1, dx + source.width), y1 = std::min(y1, dy + source.height);
+  if (x0 < x1 && y0 < y1) OverRows(source, dx, dy, target, x0, y0, x1, y1);
+  return true;
+}
 
 bool OverSolid(Image& target, int x0, int y0, int x1, int y1, uint32_t pixel) {
   if (BestBilinearPath() != BilinearPath::Avx2) return false;
@@ -380,6 +407,7 @@ bool BlendBilinear(const Image&, int, int, int, int, const Affine&, Image&, int,
 }
 
 bool OverSolid(Image&, int, int, int, int, uint32_t) { return false; }
+bool OverPicture(const Image&, int, int, Image&, int, int, int, int) { return false; }
 
 #endif
 

@@ -47,5 +47,9 @@ bool BlendBilinear(const Image& source, int cropX, int cropY, int cropW, int cro
 // rounded as pixman's solid fill is: each channel pixel + d × (255 − alpha)
 // / 255. False, drawing nothing, without AVX2.
 bool OverSolid(Image& target, int x0, int y0, int x1, int y1, uint32_t pixel);
+// `source` "over" the box of the target, source pixel (x − dx, y − dy), as
+// pixman's "over" of premultiplied pixels rounds; past the source's edges
+// the target stays. False, drawing nothing, without AVX2.
+bool OverPicture(const Image& source, int dx, int dy, Image& target, int x0, int y0, int x1, int y1);
 
 }  // namespace engine

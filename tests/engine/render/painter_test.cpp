@@ -856,6 +856,43 @@ TEST(Painter, FillsOverTheTargetMatchPixmansOwn) {
     }
 }
 
+// Translucent pictures copied at scale one (frames, strips, a render
+// texture) go through our own loop too: pixman's "over" to the pixel, for a
+// part of the picture, at whole-pixel places that reach past the target.
+TEST(Painter, PlainCopiesOverTheTargetMatchPixmansOwn) {
+  Image picture(45, 33);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const int a = (x * 37 + y * 11) % 7 == 0 ? 0 : (x * 9 + y * 5) % 256;
+      picture.Row(y)[x] = Argb(a, a * (x % 5) / 4, a * (y % 3) / 2, a);
+    }
+  const ImagePtr shared = Share(picture);
+  const struct {
+    float x, y;
+    Rect source;
+  } places[] = {{4, 3, {}}, {-6, -5, {}}, {30, 20, {}}, {7, 2, {5, 4, 21, 17}}, {-3, 9, {2, 0, 40, 33}}};
+  for (const auto& at : places) {
+    Renderer2D r;
+    const Image under = Photo(60, 44, 4);
+    Image ours = under, theirs = under;
+    const Rect src = at.source.Empty() ? Rect{0, 0, 45, 33} : at.source;
+    Quad q = At(at.x, at.y, src.width, src.height);
+    q.source = at.source;
+    Painter(r, ours).DrawImage(shared, q);
+    pixman_image_t* from = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, int(src.width), int(src.height),
+        reinterpret_cast<uint32_t*>(picture.pixels.data() + size_t(src.y) * picture.stride + size_t(src.x) * 4),
+        picture.stride);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, theirs.width, theirs.height,
+                                                   reinterpret_cast<uint32_t*>(theirs.pixels.data()), theirs.stride);
+    pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, dst, 0, 0, 0, 0, int(at.x), int(at.y), int(src.width),
+                             int(src.height));
+    pixman_image_unref(from);
+    pixman_image_unref(dst);
+    EXPECT_EQ(MaxDiff(ours, theirs), 0) << at.x << "," << at.y;
+  }
+}
+
 // A faded photo drawn smaller is fetched a few rows at a time: taller than
 // that, it must still equal pixman's own filter under the same fade.
 TEST(Painter, FadedReducedPhotoMatchesPixmansOwnFilter) {
