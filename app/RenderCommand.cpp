@@ -419,6 +419,7 @@ class ErrorLines {
   ErrorLines()
       : token_(engine::Log::AddSink([this](std::string_view line) {
           if (line.find("rror") == std::string_view::npos && !line.starts_with("LoadMusic EX")) return;
+          if (line.find("No fill") != std::string_view::npos) return;  // no ad fills here, by our choice
           std::lock_guard lock(mutex_);
           lines_.emplace_back(line);
           if (lines_.size() > kKept) lines_.pop_front();

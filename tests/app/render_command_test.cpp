@@ -327,6 +327,7 @@ TEST_F(RenderRun, ASaveThatFailsSaysWhy) {
   EXPECT_EQ(status, 1) << e.str();
   EXPECT_NE(e.str().find("the app could not save the video; the app logged:"), std::string::npos) << e.str();
   EXPECT_NE(e.str().find("grew past the size this system allows"), std::string::npos) << e.str();
+  EXPECT_EQ(e.str().find("No fill"), std::string::npos) << "the ads never fill here: no reason of the failure";
   EXPECT_FALSE(fs::exists(out()));
   EXPECT_TRUE(VideosLeft().empty()) << VideosLeft().front();
 }
