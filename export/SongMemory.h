@@ -3,7 +3,7 @@
 // comes out of what only speeds the export up, so a long song's export holds
 // about what a short one's does: the encoder's threads beyond the second, and
 // the renderer's pre-scaled copies (song and copies share 64 MB, the copies
-// never more than the cache's default nor less than a cross-fade draws).
+// never less than a cross-fade draws).
 
 #include <cstddef>
 

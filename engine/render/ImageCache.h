@@ -57,9 +57,10 @@ class ImageCache {
   size_t maxBytes = size_t(256) << 20;
   // A full-screen photo's copy is 3.5 MB and a beat pulse draws a dozen
   // sizes or more; past the budget a draw filters again (a few ms a full
-  // screen). 16 MB keeps four: an export costs a few per cent more CPU and
-  // holds 45 MB less than with all of a pulse's sizes held.
-  static constexpr size_t kDefaultHeldScaledBytes = size_t(16) << 20;
+  // screen). 64 MB holds all of a pulse's sizes (about 5 % of a short
+  // export's CPU against 16 MB); a long song's export lowers it to make room
+  // for the song's samples.
+  static constexpr size_t kDefaultHeldScaledBytes = size_t(64) << 20;
   size_t maxHeldScaledBytes = kDefaultHeldScaledBytes;
 
  private:

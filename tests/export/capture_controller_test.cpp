@@ -138,8 +138,9 @@ TEST_F(CaptureControllerTest, TheSongsEndFinishesTheVideoUnderTheTimeOfTheStop) 
   ASSERT_TRUE(capture_->videoRecorder);
   EXPECT_EQ(capture_->videoRecorder->Settings().heldSongBytes, 48000 * 2 * 2)
       << "the song's samples take their room from the encoder's threads";
-  EXPECT_EQ(run_->render()->renderer().Cache().maxHeldScaledBytes, engine::ImageCache::kDefaultHeldScaledBytes)
-      << "a short song leaves the pre-scaled copies their budget";
+  EXPECT_EQ(run_->render()->renderer().Cache().maxHeldScaledBytes,
+            engine::ImageCache::kDefaultHeldScaledBytes - 48000 * 2 * 2)
+      << "and from the pre-scaled copies";
   RunFrames(45);  // the one-second song ends, the stop runs, the recorder finishes
   EXPECT_FALSE(capture_->inProgress);
   EXPECT_FALSE(stop_->isRecordingON);

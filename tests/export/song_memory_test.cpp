@@ -21,8 +21,8 @@ TEST(SongMemory, ASongsSamplesReachTheRecorderAndComeOutOfTheCopiesDownToAFloor)
   };
   const size_t second = 48000 * 2 * 2;
   const Case cases[] = {
-      {30, engine::ImageCache::kDefaultHeldScaledBytes},
-      {240, engine::ImageCache::kDefaultHeldScaledBytes},  // 46 MB of song
+      {30, 64 * MB - 30 * second},
+      {240, 64 * MB - 240 * second},  // 46 MB of song
       {300, 64 * MB - 300 * second},  // 58 MB of song: about 9 MB of copies
       {600, kLeastHeldScaledBytes},   // never fewer than a cross-fade's two
   };
