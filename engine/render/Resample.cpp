@@ -204,6 +204,12 @@ QUIB_AVX2 void PaintFour(const Sampler s, const Tap* t, uint32_t* out, const uin
 QUIB_AVX2 inline void PaintEight(const uint32_t* from, uint32_t* out, __m256i factors, bool tinted, bool additive) {
   const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   if (_mm256_testz_si256(src, src)) return;
+  // Eight opaque pixels, untinted, cover what lies beneath.
+  if (!tinted && !additive &&
+      (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi8(-1)))) & 0x88888888u) == 0x88888888u) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), src);
+    return;
+  }
   const __m256i zero = _mm256_setzero_si256(), c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
   const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
   auto paint = [&](__m256i p, __m256i d) QUIB_AVX2 {

@@ -863,7 +863,8 @@ TEST(Painter, PlainCopiesOverTheTargetMatchPixmansOwn) {
   Image picture(45, 33);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
-      const int a = (x * 37 + y * 11) % 7 == 0 ? 0 : (x * 9 + y * 5) % 256;
+      // Clear pixels here and there, opaque rows across the middle.
+      const int a = y >= 12 && y < 18 ? 255 : (x * 37 + y * 11) % 7 == 0 ? 0 : (x * 9 + y * 5) % 256;
       picture.Row(y)[x] = Argb(a, a * (x % 5) / 4, a * (y % 3) / 2, a);
     }
   const ImagePtr shared = Share(picture);
