@@ -147,6 +147,13 @@ QUIB_AVX2 inline __m256i Broadcast2x16(int low, int high) {
 }
 
 // Words of four sampled pixels (0 1 | 2 3) onto the target's four.
+// What is left of the target's 16-bit channels `d` under a cover letting
+// `keep` / 255 through, d × keep / 255 rounded as pixman rounds.
+QUIB_AVX2 inline __m256i Under(__m256i d, __m256i keep) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
 QUIB_AVX2 inline void PaintFourWords(__m256i p, uint32_t* out, const uint16_t f[4], bool tinted, bool additive) {
   const __m256i c128 = _mm256_set1_epi16(128);
   if (tinted) {
@@ -161,9 +168,7 @@ QUIB_AVX2 inline void PaintFourWords(__m256i p, uint32_t* out, const uint16_t f[
              0xc0c0c0c0u) {
     // Opaque samples (most of a photo) cover what lies beneath.
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xff), 0xff);
-    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(target(), _mm256_sub_epi16(_mm256_set1_epi16(255), a)), c128);
-    k = _mm256_srli_epi16(_mm256_add_epi16(k, _mm256_srli_epi16(k, 8)), 8);
-    p = _mm256_add_epi16(p, k);
+    p = _mm256_add_epi16(p, Under(target(), _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
   }
   const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(p, p), _MM_SHUFFLE(3, 1, 2, 0));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
@@ -216,9 +221,7 @@ QUIB_AVX2 inline void PaintEight(const uint32_t* from, uint32_t* out, __m256i fa
     if (tinted) p = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, factors), c128), 8);
     if (additive) return _mm256_adds_epu16(p, d);
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xff), 0xff);
-    __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)), c128);
-    k = _mm256_srli_epi16(_mm256_add_epi16(k, _mm256_srli_epi16(k, 8)), 8);
-    return _mm256_add_epi16(p, k);
+    return _mm256_add_epi16(p, Under(d, _mm256_sub_epi16(c255, a)));
   };
   const __m256i lo = paint(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
   const __m256i hi = paint(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
@@ -355,14 +358,10 @@ uint32_t OverPixel(uint32_t s, uint32_t d) {
 }
 
 QUIB_AVX2 void OverSolidRows(Image& target, int x0, int y0, int x1, int y1, uint32_t pixel) {
-  const __m256i zero = _mm256_setzero_si256(), c128 = _mm256_set1_epi16(128);
+  const __m256i zero = _mm256_setzero_si256();
   const __m256i words = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(pixel)), zero);
-  const uint32_t keep = 255 - (pixel >> 24);
-  const __m256i k255 = _mm256_set1_epi16(short(keep));
-  auto under = [&](__m256i d) QUIB_AVX2 {
-    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, k255), c128);
-    return _mm256_add_epi16(words, _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8));
-  };
+  const __m256i keep = _mm256_set1_epi16(short(255 - (pixel >> 24)));
+  auto under = [&](__m256i d) QUIB_AVX2 { return _mm256_add_epi16(words, Under(d, keep)); };
   for (int y = y0; y < y1; ++y) {
     uint32_t* row = target.Row(y);
     int x = x0;
@@ -375,9 +374,6 @@ QUIB_AVX2 void OverSolidRows(Image& target, int x0, int y0, int x1, int y1, uint
   }
 }
 
-}  // namespace
-
-namespace {
 
 QUIB_AVX2 void OverRows(const Image& source, int dx, int dy, Image& target, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
