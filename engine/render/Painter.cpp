@@ -810,16 +810,19 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
       }
       if (y0 >= y1) return;
     }
+    // The band's rectangles to draw: all of it, or only its part in each drawn tile run.
+    auto eachPart = [&](auto&& draw) {
+      if (!partial) return draw(box.x0, y0, box.x1, y1);
+      for (const TileMask::Box& b : parts)
+        if (b.y0 < y1 && y0 < b.y1) draw(b.x0, std::max(y0, b.y0), b.x1, std::min(y1, b.y1));
+    };
     PixmanRef src = sourceImage();
     const PixmanRef coverage = radialMask ? Wrap(*radialMask) : PixmanRef();
-    auto rect = [&](pixman_op_t op, pixman_image_t* maskImage, int x0, int ya, int x1, int yb) {
-      pixman_image_composite32(op, src.get(), maskImage, dst.get(), x0 - srcOffX, ya - srcOffY, x0 - box.x0,
-                               ya - box.y0, x0, ya, x1 - x0, yb - ya);
-    };
     auto run = [&](pixman_op_t op, pixman_image_t* maskImage) {
-      if (!partial) return rect(op, maskImage, box.x0, y0, box.x1, y1);
-      for (const TileMask::Box& b : parts)
-        if (b.y0 < y1 && y0 < b.y1) rect(op, maskImage, b.x0, std::max(y0, b.y0), b.x1, std::min(y1, b.y1));
+      eachPart([&](int x0, int ya, int x1, int yb) {
+        pixman_image_composite32(op, src.get(), maskImage, dst.get(), x0 - srcOffX, ya - srcOffY, x0 - box.x0,
+                                 ya - box.y0, x0, ya, x1 - x0, yb - ya);
+      });
     };
     if (radialMask) {
       // The mask holds the premultiplied tint: its alpha alone, or per channel.
@@ -842,13 +845,10 @@ void Painter::ComposePixman(const Source& source, const Placement& p, const Imag
       // A plain copy "over": our eight-pixel loop, pixman's rounding; pixman
       // reads nothing past the crop, so neither does it.
       const int dx = srcOffX - p.ix, dy = srcOffY - p.iy;
-      auto over = [&](int x0, int ya, int x1, int yb) {
+      eachPart([&](int x0, int ya, int x1, int yb) {
         OverPicture(img, dx, dy, target_, std::max(x0, p.ix + dx), std::max(ya, p.iy + dy),
                     std::min(x1, p.ix + p.iw + dx), std::min(yb, p.iy + p.ih + dy));
-      };
-      if (!partial) return over(box.x0, y0, box.x1, y1);
-      for (const TileMask::Box& b : parts)
-        if (b.y0 < y1 && y0 < b.y1) over(b.x0, std::max(y0, b.y0), b.x1, std::min(y1, b.y1));
+      });
       return;
     }
     if (white) {
